@@ -1,0 +1,836 @@
+#include "db/Firebird.h"
+
+#include "util/Erros.h"
+#include "util/Win1252.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QHash>
+#include <QLibrary>
+#include <QMutex>
+#include <QStringDecoder>
+
+#include <firebird/Interface.h>
+
+#include <cstring>
+#include <vector>
+
+using namespace Firebird;
+
+namespace xanto::db {
+namespace {
+
+constexpr unsigned kCharsetNone = 0;
+constexpr unsigned kCharsetOctets = 1;
+constexpr unsigned kCharsetUtf8 = 4;
+constexpr unsigned kCharsetWin1252 = 53;
+
+// ---------------------------------------------------------------- biblioteca cliente
+
+using FnMaster = IMaster* (*)();
+using FnSqlcode = ISC_LONG (*)(const ISC_STATUS*);
+
+struct Cliente {
+    IMaster* master = nullptr;
+    IUtil* util = nullptr;
+    IProvider* provider = nullptr;
+    FnSqlcode sqlcode = nullptr;
+};
+
+QString nomePadraoCliente()
+{
+#ifdef Q_OS_WIN
+    return QStringLiteral("fbclient.dll");
+#else
+    return QStringLiteral("libfbclient.so.2");
+#endif
+}
+
+// Bibliotecas carregadas ficam na memória até o fim do programa: o Firebird não tolera descarga.
+Cliente* carregarCliente(const QString& nomeInformado)
+{
+    static QMutex trava;
+    static QHash<QString, Cliente*> carregados;
+    const QString nome = nomeInformado.trimmed().isEmpty() ? nomePadraoCliente() : nomeInformado.trimmed();
+    QMutexLocker guarda(&trava);
+    if (auto it = carregados.constFind(nome); it != carregados.constEnd())
+        return it.value();
+    auto* lib = new QLibrary(nome);
+    auto fn = reinterpret_cast<FnMaster>(lib->resolve("fb_get_master_interface"));
+    if (!fn) {
+        delete lib;
+        return nullptr;
+    }
+    auto* c = new Cliente;
+    c->master = fn();
+    c->util = c->master->getUtilInterface();
+    c->provider = c->master->getDispatcher();
+    c->sqlcode = reinterpret_cast<FnSqlcode>(lib->resolve("isc_sqlcode"));
+    carregados.insert(nome, c);
+    return c;
+}
+
+[[noreturn]] void faltaDriver()
+{
+    // A biblioteca cliente faz, nesta plataforma, o papel do driver de conexão do sistema.
+    throw ErroInicializacao(
+        QStringLiteral("Erro na Base de Dados"),
+        QStringLiteral("Um arquivo DLL necessário para o correto funcionamento do sistema não foi encontrado (dbxfb.dlll) !!! "
+                       "\r\rSOLUÇÃO:\rFaça atualização do sistema utilizando o atualizador automático e marque a opção "
+                       "\"Biblioteca para Conexão Nova\" .\r\rO Sistema será finalizado."));
+}
+
+QString decodificarMensagem(const QByteArray& bytes)
+{
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString s = utf8.decode(bytes);
+    if (!utf8.hasError())
+        return s;
+    return Win1252::decodificar(bytes);
+}
+
+ErroBanco erroDeStatus(Cliente* cli, IStatus* status)
+{
+    QList<qint64> codigos;
+    const intptr_t* v = status->getErrors();
+    for (int i = 0; v && v[i] != isc_arg_end;) {
+        const intptr_t tipo = v[i];
+        if (tipo == isc_arg_gds)
+            codigos.append(static_cast<qint64>(v[i + 1]));
+        i += (tipo == isc_arg_cstring) ? 3 : 2;
+    }
+    char buf[4096];
+    const unsigned n = cli->util->formatStatus(buf, sizeof(buf) - 1, status);
+    buf[n] = 0;
+    const int sqlcode = cli->sqlcode ? static_cast<int>(cli->sqlcode(status->getErrors())) : 0;
+    return ErroBanco(decodificarMensagem(QByteArray(buf, static_cast<int>(std::strlen(buf)))).trimmed(), codigos, sqlcode);
+}
+
+// Executa uma chamada da API convertendo o erro do Firebird no nosso ErroBanco.
+template <typename F>
+auto chamar(Cliente* cli, F&& f) -> decltype(f(std::declval<ThrowStatusWrapper&>()))
+{
+    IStatus* bruto = cli->master->getStatus();
+    ThrowStatusWrapper st(bruto);
+    struct Libera {
+        IStatus* s;
+        ~Libera() { s->dispose(); }
+    } libera{bruto};
+    try {
+        return f(st);
+    } catch (const FbException& e) {
+        throw erroDeStatus(cli, e.getStatus());
+    }
+}
+
+QByteArray textoSql(const QString& sql)
+{
+    return Win1252::codificar(sql);
+}
+
+// ---------------------------------------------------------------- renderização
+
+// Inteiro escalado (NUMERIC/DECIMAL) em texto decimal exato: 1250 com escala -2 -> "12,5".
+QString decimalEscalado(qint64 valor, int escala)
+{
+    if (escala >= 0) {
+        QString s = QString::number(valor);
+        if (valor != 0)
+            s.append(QString(escala, QLatin1Char('0')));
+        return s;
+    }
+    const bool negativo = valor < 0;
+    // Valor absoluto em unsigned para não estourar no mínimo de int64.
+    quint64 abs = negativo ? quint64(0) - quint64(valor) : quint64(valor);
+    QString digitos = QString::number(abs);
+    const int casas = -escala;
+    if (digitos.size() <= casas)
+        digitos.prepend(QString(casas - digitos.size() + 1, QLatin1Char('0')));
+    QString inteiro = digitos.left(digitos.size() - casas);
+    QString fracao = digitos.mid(digitos.size() - casas);
+    while (!fracao.isEmpty() && fracao.endsWith(QLatin1Char('0')))
+        fracao.chop(1);
+    QString s;
+    if (negativo && (abs != 0))
+        s.append(QLatin1Char('-'));
+    s.append(inteiro);
+    if (!fracao.isEmpty()) {
+        s.append(QLatin1Char(','));
+        s.append(fracao);
+    }
+    return s;
+}
+
+QString textoDouble(double v)
+{
+    QString s = QString::number(v, 'f', QLocale::FloatingPointShortest);
+    s.replace(QLatin1Char('.'), QLatin1Char(','));
+    return s;
+}
+
+QString dataTexto(Cliente* cli, ISC_DATE data)
+{
+    unsigned a = 0, m = 0, d = 0;
+    cli->util->decodeDate(data, &a, &m, &d);
+    QString s;
+    s.reserve(10);
+    s.append(QChar(u'0' + d / 10)).append(QChar(u'0' + d % 10)).append(QLatin1Char('/'));
+    s.append(QChar(u'0' + m / 10)).append(QChar(u'0' + m % 10)).append(QLatin1Char('/'));
+    s.append(QStringLiteral("%1").arg(a, 4, 10, QLatin1Char('0')));
+    return s;
+}
+
+QString horaTexto(Cliente* cli, ISC_TIME hora)
+{
+    unsigned h = 0, mi = 0, se = 0, fr = 0;
+    cli->util->decodeTime(hora, &h, &mi, &se, &fr);
+    return QStringLiteral("%1:%2:%3")
+        .arg(h, 2, 10, QLatin1Char('0'))
+        .arg(mi, 2, 10, QLatin1Char('0'))
+        .arg(se, 2, 10, QLatin1Char('0'));
+}
+
+struct Coluna {
+    QString nome;
+    unsigned tipo = 0;
+    int subtipo = 0;
+    int escala = 0;
+    unsigned charset = 0;
+    unsigned offset = 0;
+    unsigned offsetNulo = 0;
+    unsigned tamanho = 0;
+};
+
+} // namespace
+
+// ---------------------------------------------------------------- conexão
+
+struct Conexao::Dados {
+    ParametrosConexao parametros;
+    Cliente* cli = nullptr;
+    IAttachment* att = nullptr;
+
+    ~Dados()
+    {
+        if (att) {
+            try {
+                chamar(cli, [&](ThrowStatusWrapper& st) { att->detach(&st); });
+                att = nullptr;
+            } catch (...) {
+            }
+            if (att)
+                att->release();
+        }
+    }
+
+    ITransaction* iniciar(bool escrita)
+    {
+        return chamar(cli, [&](ThrowStatusWrapper& st) {
+            IXpbBuilder* tpb = cli->util->getXpbBuilder(&st, IXpbBuilder::TPB, nullptr, 0);
+            tpb->insertTag(&st, escrita ? isc_tpb_write : isc_tpb_read);
+            tpb->insertTag(&st, isc_tpb_read_committed);
+            tpb->insertTag(&st, isc_tpb_rec_version);
+            tpb->insertTag(&st, isc_tpb_wait);
+            if (parametros.esperaBloqueioSegundos > 0)
+                tpb->insertInt(&st, isc_tpb_lock_timeout, parametros.esperaBloqueioSegundos);
+            ITransaction* t = att->startTransaction(&st, tpb->getBufferLength(&st), tpb->getBuffer(&st));
+            tpb->dispose();
+            return t;
+        });
+    }
+};
+
+namespace {
+
+void encerrarTransacao(Cliente* cli, ITransaction*& t, bool confirmar)
+{
+    if (!t)
+        return;
+    ITransaction* local = t;
+    t = nullptr;
+    try {
+        chamar(cli, [&](ThrowStatusWrapper& st) {
+            if (confirmar)
+                local->commit(&st);
+            else
+                local->rollback(&st);
+        });
+    } catch (...) {
+        if (confirmar) {
+            // Commit recusado: desfaz o que restou e avisa quem chamou.
+            try {
+                chamar(cli, [&](ThrowStatusWrapper& st) { local->rollback(&st); });
+            } catch (...) {
+                local->release();
+            }
+            throw;
+        }
+        local->release();
+    }
+}
+
+// Prepara o comando; os parâmetros vão como VARCHAR em WIN1252 e o servidor converte para o tipo
+// de destino, o que mantém o valor exato (datas, NUMERIC) sem depender de binário de cada tipo.
+struct Preparado {
+    explicit Preparado(Cliente* c) : cli(c) {}
+    Preparado(const Preparado&) = delete;
+    Preparado& operator=(const Preparado&) = delete;
+    Cliente* cli;
+    IStatement* stmt = nullptr;
+    IMessageMetadata* entrada = nullptr;
+    std::vector<unsigned char> bufEntrada;
+
+    ~Preparado()
+    {
+        if (entrada)
+            entrada->release();
+        if (stmt) {
+            try {
+                chamar(cli, [&](ThrowStatusWrapper& st) { stmt->free(&st); });
+                stmt = nullptr;
+            } catch (...) {
+            }
+            if (stmt)
+                stmt->release();
+        }
+    }
+};
+
+QByteArray textoParametro(const QVariant& v, unsigned& charset)
+{
+    charset = kCharsetWin1252;
+    switch (v.typeId()) {
+    case QMetaType::QDate:
+        return v.toDate().toString(QStringLiteral("yyyy-MM-dd")).toLatin1();
+    case QMetaType::QDateTime:
+        return v.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toLatin1();
+    case QMetaType::QByteArray:
+        charset = kCharsetOctets;
+        return v.toByteArray();
+    case QMetaType::Bool:
+        return v.toBool() ? QByteArrayLiteral("TRUE") : QByteArrayLiteral("FALSE");
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return QByteArray::number(v.toDouble(), 'g', 17);
+    default:
+        return Win1252::codificar(v.toString());
+    }
+}
+
+void preparar(Preparado& p, IAttachment* att, ITransaction* tra, int dialeto, const QString& sql, const Parametros& parametros)
+{
+    const QByteArray texto = textoSql(sql);
+    chamar(p.cli, [&](ThrowStatusWrapper& st) {
+        p.stmt = att->prepare(&st, tra, static_cast<unsigned>(texto.size()), texto.constData(), static_cast<unsigned>(dialeto),
+                              IStatement::PREPARE_PREFETCH_METADATA);
+        IMessageMetadata* original = p.stmt->getInputMetadata(&st);
+        const unsigned n = original->getCount(&st);
+        if (n != static_cast<unsigned>(parametros.size())) {
+            original->release();
+            throw Erro(QStringLiteral("O comando espera %1 parâmetro(s) e recebeu %2.").arg(n).arg(parametros.size()));
+        }
+        if (n == 0) {
+            p.entrada = original;
+            return;
+        }
+        std::vector<QByteArray> valores(n);
+        std::vector<unsigned> charsets(n);
+        IMetadataBuilder* b = original->getBuilder(&st);
+        original->release();
+        for (unsigned i = 0; i < n; ++i) {
+            const QVariant& v = parametros[int(i)];
+            if (!v.isNull())
+                valores[i] = textoParametro(v, charsets[i]);
+            else
+                charsets[i] = kCharsetWin1252;
+            b->setType(&st, i, SQL_VARYING + 1);
+            b->setSubType(&st, i, 0);
+            b->setScale(&st, i, 0);
+            b->setCharSet(&st, i, charsets[i]);
+            b->setLength(&st, i, std::max<unsigned>(1, static_cast<unsigned>(valores[i].size())));
+        }
+        p.entrada = b->getMetadata(&st);
+        b->release();
+        p.bufEntrada.assign(p.entrada->getMessageLength(&st), 0);
+        for (unsigned i = 0; i < n; ++i) {
+            auto* nulo = reinterpret_cast<short*>(&p.bufEntrada[p.entrada->getNullOffset(&st, i)]);
+            unsigned char* dado = &p.bufEntrada[p.entrada->getOffset(&st, i)];
+            if (parametros[int(i)].isNull()) {
+                *nulo = -1;
+                continue;
+            }
+            *nulo = 0;
+            const auto len = static_cast<unsigned short>(valores[i].size());
+            std::memcpy(dado, &len, sizeof(len));
+            std::memcpy(dado + sizeof(len), valores[i].constData(), len);
+        }
+    });
+}
+
+bool eConsulta(Cliente* cli, IStatement* stmt)
+{
+    return chamar(cli, [&](ThrowStatusWrapper& st) {
+        const unsigned tipo = stmt->getType(&st);
+        return tipo == isc_info_sql_stmt_select || tipo == isc_info_sql_stmt_select_for_upd;
+    });
+}
+
+qint64 executarEm(Cliente* cli, IAttachment* att, ITransaction* tra, int dialeto, const QString& sql, const Parametros& parametros)
+{
+    Preparado p{cli};
+    preparar(p, att, tra, dialeto, sql, parametros);
+    return chamar(cli, [&](ThrowStatusWrapper& st) {
+        IMessageMetadata* saida = p.stmt->getOutputMetadata(&st);
+        std::vector<unsigned char> bufSaida(saida->getMessageLength(&st) + 8);
+        p.stmt->execute(&st, tra, p.entrada, p.bufEntrada.empty() ? nullptr : p.bufEntrada.data(), saida, bufSaida.data());
+        saida->release();
+        return static_cast<qint64>(p.stmt->getAffectedRecords(&st));
+    });
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- cursor
+
+struct Cursor::Dados {
+    Cliente* cli = nullptr;
+    IAttachment* att = nullptr;
+    ITransaction* tra = nullptr;
+    bool transacaoPropria = false;
+    std::unique_ptr<Preparado> prep;
+    IResultSet* rs = nullptr;
+    IMessageMetadata* saida = nullptr;
+    std::vector<Coluna> cols;
+    std::vector<unsigned char> buf;
+    bool aberto = false;
+    bool temLinha = false;
+
+    ~Dados() { fechar(); }
+
+    void fechar()
+    {
+        if (rs) {
+            try {
+                chamar(cli, [&](ThrowStatusWrapper& st) { rs->close(&st); });
+                rs = nullptr;
+            } catch (...) {
+            }
+            if (rs)
+                rs->release();
+            rs = nullptr;
+        }
+        if (saida) {
+            saida->release();
+            saida = nullptr;
+        }
+        prep.reset();
+        if (transacaoPropria && tra) {
+            try {
+                encerrarTransacao(cli, tra, true);
+            } catch (...) {
+            }
+        }
+        tra = nullptr;
+        aberto = false;
+        temLinha = false;
+    }
+
+    const Coluna* coluna(int i) const
+    {
+        return (i >= 0 && i < int(cols.size())) ? &cols[size_t(i)] : nullptr;
+    }
+
+    bool nulo(const Coluna& c) const
+    {
+        return !temLinha || *reinterpret_cast<const short*>(&buf[c.offsetNulo]) != 0;
+    }
+
+    QByteArray lerBlob(const Coluna& c) const
+    {
+        ISC_QUAD id;
+        std::memcpy(&id, &buf[c.offset], sizeof(id));
+        QByteArray saidaBlob;
+        chamar(cli, [&](ThrowStatusWrapper& st) {
+            IBlob* blob = att->openBlob(&st, tra, &id, 0, nullptr);
+            char pedaco[32768];
+            for (;;) {
+                unsigned lidos = 0;
+                const int r = blob->getSegment(&st, sizeof(pedaco), pedaco, &lidos);
+                if (r == IStatus::RESULT_OK || r == IStatus::RESULT_SEGMENT)
+                    saidaBlob.append(pedaco, int(lidos));
+                else
+                    break;
+            }
+            blob->close(&st);
+        });
+        return saidaBlob;
+    }
+
+    QString decodificarTexto(const Coluna& c, const char* p, int n) const
+    {
+        if (c.charset == kCharsetUtf8)
+            return QString::fromUtf8(p, n);
+        // WIN1252 e também NONE: as bases antigas do sistema guardam texto Windows-1252 em colunas NONE.
+        return Win1252::decodificar(QByteArrayView(p, n));
+    }
+
+    QString texto(const Coluna& c) const
+    {
+        if (nulo(c))
+            return {};
+        const unsigned char* p = &buf[c.offset];
+        switch (c.tipo) {
+        case SQL_TEXT:
+            return decodificarTexto(c, reinterpret_cast<const char*>(p), int(c.tamanho));
+        case SQL_VARYING: {
+            unsigned short len = 0;
+            std::memcpy(&len, p, sizeof(len));
+            return decodificarTexto(c, reinterpret_cast<const char*>(p + sizeof(len)), len);
+        }
+        case SQL_SHORT: {
+            ISC_SHORT v;
+            std::memcpy(&v, p, sizeof(v));
+            return decimalEscalado(v, c.escala);
+        }
+        case SQL_LONG: {
+            ISC_LONG v;
+            std::memcpy(&v, p, sizeof(v));
+            return decimalEscalado(v, c.escala);
+        }
+        case SQL_INT64: {
+            ISC_INT64 v;
+            std::memcpy(&v, p, sizeof(v));
+            return decimalEscalado(v, c.escala);
+        }
+        case SQL_FLOAT: {
+            float v;
+            std::memcpy(&v, p, sizeof(v));
+            return textoDouble(double(v));
+        }
+        case SQL_DOUBLE:
+        case SQL_D_FLOAT: {
+            double v;
+            std::memcpy(&v, p, sizeof(v));
+            return textoDouble(v);
+        }
+        case SQL_TYPE_DATE: {
+            ISC_DATE v;
+            std::memcpy(&v, p, sizeof(v));
+            return dataTexto(cli, v);
+        }
+        case SQL_TYPE_TIME: {
+            ISC_TIME v;
+            std::memcpy(&v, p, sizeof(v));
+            return horaTexto(cli, v);
+        }
+        case SQL_TIMESTAMP: {
+            ISC_TIMESTAMP v;
+            std::memcpy(&v, p, sizeof(v));
+            QString s = dataTexto(cli, v.timestamp_date);
+            // Meia-noite some, como na data curta do sistema: o formatador lê só a data.
+            if (v.timestamp_time != 0)
+                s += QLatin1Char(' ') + horaTexto(cli, v.timestamp_time);
+            return s;
+        }
+        case SQL_BOOLEAN:
+            return *p ? QStringLiteral("True") : QStringLiteral("False");
+        case SQL_BLOB: {
+            const QByteArray b = lerBlob(c);
+            if (c.subtipo == 1)
+                return decodificarTexto(c, b.constData(), int(b.size()));
+            return Win1252::decodificar(b);
+        }
+        default:
+            return {};
+        }
+    }
+
+    QByteArray bytes(const Coluna& c) const
+    {
+        if (nulo(c))
+            return {};
+        const unsigned char* p = &buf[c.offset];
+        if (c.tipo == SQL_BLOB)
+            return lerBlob(c);
+        if (c.tipo == SQL_VARYING) {
+            unsigned short len = 0;
+            std::memcpy(&len, p, sizeof(len));
+            return QByteArray(reinterpret_cast<const char*>(p + sizeof(len)), len);
+        }
+        if (c.tipo == SQL_TEXT)
+            return QByteArray(reinterpret_cast<const char*>(p), int(c.tamanho));
+        return Win1252::codificar(texto(c));
+    }
+};
+
+Cursor::Cursor(std::unique_ptr<Dados> dados) : d(std::move(dados)) {}
+Cursor::Cursor(Cursor&&) noexcept = default;
+Cursor& Cursor::operator=(Cursor&&) noexcept = default;
+Cursor::~Cursor() = default;
+
+bool Cursor::proximo()
+{
+    if (!d || !d->aberto)
+        return false;
+    const int r = chamar(d->cli, [&](ThrowStatusWrapper& st) { return d->rs->fetchNext(&st, d->buf.data()); });
+    if (r == IStatus::RESULT_OK) {
+        d->temLinha = true;
+        return true;
+    }
+    d->fechar();
+    return false;
+}
+
+void Cursor::fechar()
+{
+    if (d)
+        d->fechar();
+}
+
+int Cursor::colunas() const { return d ? int(d->cols.size()) : 0; }
+
+QString Cursor::nomeColuna(int i) const
+{
+    const Coluna* c = d ? d->coluna(i) : nullptr;
+    return c ? c->nome : QString();
+}
+
+int Cursor::indice(QStringView nome) const
+{
+    if (!d)
+        return -1;
+    for (size_t i = 0; i < d->cols.size(); ++i)
+        if (QStringView(d->cols[i].nome).compare(nome, Qt::CaseInsensitive) == 0)
+            return int(i);
+    return -1;
+}
+
+bool Cursor::nulo(int i) const
+{
+    const Coluna* c = d ? d->coluna(i) : nullptr;
+    return !c || d->nulo(*c);
+}
+
+QString Cursor::texto(int i) const
+{
+    const Coluna* c = d ? d->coluna(i) : nullptr;
+    return c ? d->texto(*c) : QString();
+}
+
+QString Cursor::texto(QStringView nome) const { return texto(indice(nome)); }
+
+QByteArray Cursor::bytes(int i) const
+{
+    const Coluna* c = d ? d->coluna(i) : nullptr;
+    return c ? d->bytes(*c) : QByteArray();
+}
+
+namespace {
+
+Cursor abrirCursor(Cliente* cli, IAttachment* att, ITransaction* tra, bool transacaoPropria, int dialeto, const QString& sql,
+                   const Parametros& parametros);
+
+} // namespace
+
+// Fábrica que conhece os internos do cursor.
+struct FabricaCursor {
+    static Cursor abrir(Cliente* cli, IAttachment* att, ITransaction* tra, bool propria, int dialeto, const QString& sql,
+                        const Parametros& parametros)
+    {
+        auto d = std::make_unique<Cursor::Dados>();
+        d->cli = cli;
+        d->att = att;
+        d->tra = tra;
+        d->transacaoPropria = propria;
+        d->prep = std::make_unique<Preparado>(cli);
+        try {
+            preparar(*d->prep, att, tra, dialeto, sql, parametros);
+            if (!eConsulta(cli, d->prep->stmt))
+                throw Erro(QStringLiteral("O comando não é uma consulta: %1").arg(sql.left(80)));
+            chamar(cli, [&](ThrowStatusWrapper& st) {
+                IMessageMetadata* meta = d->prep->stmt->getOutputMetadata(&st);
+                const unsigned n = meta->getCount(&st);
+                d->cols.resize(n);
+                for (unsigned i = 0; i < n; ++i) {
+                    Coluna& c = d->cols[i];
+                    const char* alias = meta->getAlias(&st, i);
+                    c.nome = QString::fromUtf8(alias && *alias ? alias : meta->getField(&st, i));
+                    c.tipo = meta->getType(&st, i) & ~1u;
+                    c.subtipo = meta->getSubType(&st, i);
+                    c.escala = meta->getScale(&st, i);
+                    c.charset = meta->getCharSet(&st, i);
+                    c.offset = meta->getOffset(&st, i);
+                    c.offsetNulo = meta->getNullOffset(&st, i);
+                    c.tamanho = meta->getLength(&st, i);
+                }
+                d->saida = meta;
+                d->buf.assign(meta->getMessageLength(&st) + 8, 0);
+                d->rs = d->prep->stmt->openCursor(&st, tra, d->prep->entrada,
+                                                  d->prep->bufEntrada.empty() ? nullptr : d->prep->bufEntrada.data(), meta, 0);
+            });
+            d->aberto = true;
+        } catch (...) {
+            d->fechar();
+            throw;
+        }
+        return Cursor(std::move(d));
+    }
+};
+
+namespace {
+Cursor abrirCursor(Cliente* cli, IAttachment* att, ITransaction* tra, bool propria, int dialeto, const QString& sql,
+                   const Parametros& parametros)
+{
+    return FabricaCursor::abrir(cli, att, tra, propria, dialeto, sql, parametros);
+}
+} // namespace
+
+// ---------------------------------------------------------------- transação explícita
+
+struct Transacao::Dados {
+    Conexao::Dados* con = nullptr;
+    ITransaction* tra = nullptr;
+    ~Dados()
+    {
+        if (tra) {
+            try {
+                encerrarTransacao(con->cli, tra, false);
+            } catch (...) {
+            }
+        }
+    }
+};
+
+Transacao::Transacao(std::unique_ptr<Dados> dados) : d(std::move(dados)) {}
+Transacao::Transacao(Transacao&&) noexcept = default;
+Transacao& Transacao::operator=(Transacao&&) noexcept = default;
+Transacao::~Transacao() = default;
+
+bool Transacao::ativa() const { return d && d->tra; }
+
+static void exigirAtiva(const Transacao& t)
+{
+    if (!t.ativa())
+        throw Erro(QStringLiteral("Operação inválida. A transação já foi encerrada."));
+}
+
+Cursor Transacao::consultar(const QString& sql, const Parametros& parametros)
+{
+    exigirAtiva(*this);
+    return abrirCursor(d->con->cli, d->con->att, d->tra, false, d->con->parametros.dialeto, sql, parametros);
+}
+
+qint64 Transacao::executar(const QString& sql, const Parametros& parametros)
+{
+    exigirAtiva(*this);
+    return executarEm(d->con->cli, d->con->att, d->tra, d->con->parametros.dialeto, sql, parametros);
+}
+
+void Transacao::commit()
+{
+    exigirAtiva(*this);
+    encerrarTransacao(d->con->cli, d->tra, true);
+}
+
+void Transacao::rollback()
+{
+    if (ativa())
+        encerrarTransacao(d->con->cli, d->tra, false);
+}
+
+// ---------------------------------------------------------------- conexão
+
+namespace {
+
+IXpbBuilder* montarDpb(Cliente* cli, ThrowStatusWrapper& st, const ParametrosConexao& p, bool criar)
+{
+    IXpbBuilder* dpb = cli->util->getXpbBuilder(&st, IXpbBuilder::DPB, nullptr, 0);
+    if (!p.usuario.isEmpty())
+        dpb->insertString(&st, isc_dpb_user_name, p.usuario.toUtf8().constData());
+    if (!p.senha.isEmpty())
+        dpb->insertString(&st, isc_dpb_password, p.senha.toUtf8().constData());
+    dpb->insertString(&st, isc_dpb_lc_ctype, p.charset.toLatin1().constData());
+    dpb->insertInt(&st, isc_dpb_sql_dialect, p.dialeto);
+    if (criar) {
+        dpb->insertString(&st, isc_dpb_set_db_charset, p.charset.toLatin1().constData());
+        dpb->insertInt(&st, isc_dpb_set_db_sql_dialect, p.dialeto);
+        dpb->insertInt(&st, isc_dpb_page_size, 8192);
+    }
+    return dpb;
+}
+
+} // namespace
+
+Conexao::Conexao(const ParametrosConexao& parametros) : d(std::make_unique<Dados>())
+{
+    d->parametros = parametros;
+    d->cli = carregarCliente(parametros.bibliotecaCliente);
+    if (!d->cli)
+        faltaDriver();
+    const QByteArray banco = parametros.banco.toUtf8();
+    d->att = chamar(d->cli, [&](ThrowStatusWrapper& st) {
+        IXpbBuilder* dpb = montarDpb(d->cli, st, parametros, false);
+        IAttachment* a = d->cli->provider->attachDatabase(&st, banco.constData(), dpb->getBufferLength(&st), dpb->getBuffer(&st));
+        dpb->dispose();
+        return a;
+    });
+}
+
+std::unique_ptr<Conexao> Conexao::criarBanco(const ParametrosConexao& parametros)
+{
+    Cliente* cli = carregarCliente(parametros.bibliotecaCliente);
+    if (!cli)
+        faltaDriver();
+    const QByteArray banco = parametros.banco.toUtf8();
+    IAttachment* att = chamar(cli, [&](ThrowStatusWrapper& st) {
+        IXpbBuilder* dpb = montarDpb(cli, st, parametros, true);
+        IAttachment* a = cli->provider->createDatabase(&st, banco.constData(), dpb->getBufferLength(&st), dpb->getBuffer(&st));
+        dpb->dispose();
+        return a;
+    });
+    // Desconecta e reconecta pelo caminho normal, com os mesmos parâmetros dos demais usos.
+    chamar(cli, [&](ThrowStatusWrapper& st) { att->detach(&st); });
+    return std::make_unique<Conexao>(parametros);
+}
+
+Conexao::~Conexao() = default;
+
+const ParametrosConexao& Conexao::parametros() const { return d->parametros; }
+
+Cursor Conexao::consultar(const QString& sql, const Parametros& parametros)
+{
+    // O cursor fica dono da transação e a encerra ao fechar, inclusive quando a abertura falha.
+    ITransaction* tra = d->iniciar(false);
+    return abrirCursor(d->cli, d->att, tra, true, d->parametros.dialeto, sql, parametros);
+}
+
+qint64 Conexao::executar(const QString& sql, const Parametros& parametros)
+{
+    ITransaction* tra = d->iniciar(true);
+    try {
+        const qint64 n = executarEm(d->cli, d->att, tra, d->parametros.dialeto, sql, parametros);
+        encerrarTransacao(d->cli, tra, true);
+        return n;
+    } catch (...) {
+        try {
+            encerrarTransacao(d->cli, tra, false);
+        } catch (...) {
+        }
+        throw;
+    }
+}
+
+Transacao Conexao::iniciarTransacao()
+{
+    auto t = std::make_unique<Transacao::Dados>();
+    t->con = d.get();
+    t->tra = d->iniciar(true);
+    return Transacao(std::move(t));
+}
+
+bool bibliotecaClienteDisponivel(const QString& nome)
+{
+    return carregarCliente(nome) != nullptr;
+}
+
+} // namespace xanto::db

@@ -1,0 +1,117 @@
+#pragma once
+// Acesso ao Firebird pela API orientada a objetos do cliente, carregado em tempo de execução.
+//
+// Tudo o que o Xanto lê ou grava nas bases do sistema contábil passa por aqui:
+// conectar (WIN1252, dialeto 3), transações read committed com espera limitada em bloqueio,
+// comandos com parâmetros ligados e consultas lidas linha a linha, sem guardar o resultado.
+// Cada coluna é entregue como o texto que o formatador dos arquivos REM espera:
+// data dd/mm/aaaa, número com vírgula decimal e sem zeros decimais sobrando, nulo como texto vazio.
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+#include <memory>
+
+namespace xanto::db {
+
+struct ParametrosConexao {
+    QString banco;              // caminho do arquivo, ou "servidor:caminho" para conexão TCP
+    QString bibliotecaCliente;  // nome da biblioteca cliente; vazio = a do sistema (fbclient)
+    QString usuario;
+    QString senha;
+    QString charset = QStringLiteral("WIN1252");
+    int dialeto = 3;
+    int esperaBloqueioSegundos = 60; // linha travada por outro usuário: erro depois desse tempo, nunca espera eterna
+};
+
+// Valores ligados aos "?" de um comando. QVariant nulo = NULL; QDate, inteiros, QString, QByteArray.
+using Parametros = QList<QVariant>;
+
+class Conexao;
+class Transacao;
+struct FabricaCursor;
+
+// Resultado de uma consulta, lido para a frente uma linha por vez.
+class Cursor {
+public:
+    Cursor(Cursor&&) noexcept;
+    Cursor& operator=(Cursor&&) noexcept;
+    ~Cursor();
+
+    // Avança para a próxima linha; false no fim (e o cursor se fecha).
+    bool proximo();
+    void fechar();
+
+    int colunas() const;
+    QString nomeColuna(int i) const;  // o apelido (alias) da coluna
+    // Posição da coluna pelo nome sem distinção de maiúsculas; a primeira de dois nomes iguais
+    // vence; -1 quando a consulta não devolve essa coluna.
+    int indice(QStringView nome) const;
+
+    bool nulo(int i) const;
+    QString texto(int i) const;             // coluna inexistente (-1) ou nula: texto vazio
+    QString texto(QStringView nome) const;  // idem, pelo nome
+    QByteArray bytes(int i) const;          // conteúdo bruto (blobs binários, como o logotipo)
+
+private:
+    friend class Conexao;
+    friend class Transacao;
+    friend struct FabricaCursor;
+    struct Dados;
+    explicit Cursor(std::unique_ptr<Dados> d);
+    std::unique_ptr<Dados> d;
+};
+
+// Transação explícita, para as telas que gravam várias alterações de uma vez.
+// Destruída sem commit: rollback.
+class Transacao {
+public:
+    Transacao(Transacao&&) noexcept;
+    Transacao& operator=(Transacao&&) noexcept;
+    ~Transacao();
+
+    Cursor consultar(const QString& sql, const Parametros& parametros = {});
+    qint64 executar(const QString& sql, const Parametros& parametros = {}); // linhas afetadas
+    void commit();
+    void rollback();
+    bool ativa() const;
+
+private:
+    friend class Conexao;
+    struct Dados;
+    explicit Transacao(std::unique_ptr<Dados> d);
+    std::unique_ptr<Dados> d;
+};
+
+class Conexao {
+public:
+    // Conecta; lança ErroBanco (base inexistente, senha, servidor fora) ou ErroInicializacao
+    // quando a biblioteca cliente não pode ser carregada.
+    explicit Conexao(const ParametrosConexao& parametros);
+    ~Conexao();
+    Conexao(const Conexao&) = delete;
+    Conexao& operator=(const Conexao&) = delete;
+
+    // Cria uma base nova (conjunto de caracteres padrão = charset dos parâmetros) e conecta nela.
+    static std::unique_ptr<Conexao> criarBanco(const ParametrosConexao& parametros);
+
+    // Consulta em transação própria read committed somente leitura, encerrada com o cursor.
+    Cursor consultar(const QString& sql, const Parametros& parametros = {});
+    // Um comando em transação própria, confirmada na hora (como fazem as ferramentas do sistema).
+    qint64 executar(const QString& sql, const Parametros& parametros = {});
+    Transacao iniciarTransacao();
+
+    const ParametrosConexao& parametros() const;
+
+    struct Dados;
+
+private:
+    std::unique_ptr<Dados> d;
+};
+
+// Carrega (uma vez por nome) a biblioteca cliente; false quando não existe ou não é do Firebird.
+bool bibliotecaClienteDisponivel(const QString& nome);
+
+} // namespace xanto::db

@@ -1,0 +1,19 @@
+#!/bin/sh
+# Instala (apt-get) tudo o que o Xanto precisa para compilar, testar e rodar.
+# Idempotente: pode ser executado quantas vezes for preciso.
+set -eu
+PACOTES="build-essential cmake ninja-build pkg-config \
+  qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libqt6printsupport6 libqt6test6 \
+  firebird-dev libfbclient2 firebird3.0-server-core firebird3.0-utils \
+  libgtest-dev googletest"
+faltam=""
+for p in $PACOTES; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || faltam="$faltam $p"
+done
+if [ -n "$faltam" ]; then
+  SUDO=""
+  [ "$(id -u)" -eq 0 ] || SUDO="sudo"
+  export DEBIAN_FRONTEND=noninteractive
+  $SUDO apt-get update -q
+  $SUDO apt-get install -y -q --no-install-recommends $faltam
+fi

@@ -1,0 +1,75 @@
+#include "apoio/BasesTeste.h"
+
+#include "db/Script.h"
+#include "util/Erros.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QMutex>
+#include <QTemporaryDir>
+
+namespace xanto::teste {
+namespace {
+
+QTemporaryDir& pastaModelos()
+{
+    static QTemporaryDir dir;
+    return dir;
+}
+
+QString montarModelo(const QString& nome, const QStringList& scripts)
+{
+    static QMutex trava;
+    static QHash<QString, QString> feitos;
+    const QString chave = scripts.join(QLatin1Char('|'));
+    QMutexLocker g(&trava);
+    if (auto it = feitos.constFind(chave); it != feitos.constEnd())
+        return it.value();
+    const QString caminho = pastaModelos().filePath(QStringLiteral("%1_%2.fdb").arg(nome).arg(feitos.size()));
+    db::ParametrosConexao p = parametros(caminho);
+    p.usuario = QStringLiteral("SYSDBA");
+    {
+        auto con = db::Conexao::criarBanco(p);
+        for (const QString& s : scripts)
+            db::executarArquivoScript(*con, pastaFixtures() + QLatin1Char('/') + s);
+    }
+    feitos.insert(chave, caminho);
+    return caminho;
+}
+
+} // namespace
+
+QString pastaFixtures() { return QStringLiteral(XANTO_FIXTURES); }
+
+db::ParametrosConexao parametros(const QString& banco)
+{
+    db::ParametrosConexao p;
+    p.banco = banco;
+    p.usuario = QStringLiteral("QRVZORP8");
+    p.esperaBloqueioSegundos = 2;
+    return p;
+}
+
+QString modeloExercicio(const QStringList& scriptsExtras)
+{
+    return montarModelo(QStringLiteral("exercicio"), QStringList{QStringLiteral("esquema/exercicio.sql")} + scriptsExtras);
+}
+
+QString modeloPcasp(const QStringList& scriptsExtras)
+{
+    return montarModelo(QStringLiteral("pcasp"), QStringList{QStringLiteral("esquema/pcasp.sql")} + scriptsExtras);
+}
+
+QString copiar(const QString& modelo, const QString& destino)
+{
+    QDir().mkpath(QFileInfo(destino).absolutePath());
+    QFile::remove(destino);
+    if (!QFile::copy(modelo, destino))
+        throw Erro(QStringLiteral("Não foi possível copiar a base de teste para %1").arg(destino));
+    QFile::setPermissions(destino, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::WriteGroup);
+    return destino;
+}
+
+} // namespace xanto::teste

@@ -1,0 +1,10 @@
+// Ponto de entrada comum dos testes: uma QCoreApplication viva durante todos os casos.
+#include <QCoreApplication>
+#include <gtest/gtest.h>
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}

@@ -1,0 +1,144 @@
+// A camada de acesso ao Firebird numa base real criada com o motor embutido.
+#include "apoio/BasesTeste.h"
+#include "db/Firebird.h"
+#include "util/Erros.h"
+
+#include <QDate>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace xanto;
+
+namespace {
+
+class FirebirdTeste : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        caminho = dir.filePath(QStringLiteral("t.fdb"));
+        con = db::Conexao::criarBanco(teste::parametros(caminho));
+        con->executar(QStringLiteral(
+            "CREATE TABLE VALORES (ID INTEGER NOT NULL PRIMARY KEY, VALOR NUMERIC(15,2), DATA DATE, MOMENTO TIMESTAMP, "
+            "TEXTO VARCHAR(60), LEGADO VARCHAR(60) CHARACTER SET NONE, QTD DOUBLE PRECISION, OBS BLOB SUB_TYPE 1)"));
+    }
+
+    QTemporaryDir dir;
+    QString caminho;
+    std::unique_ptr<db::Conexao> con;
+};
+
+TEST_F(FirebirdTeste, ValoresChegamComoTextoDoFormatador)
+{
+    struct Caso {
+        const char* valor;   // literal SQL do NUMERIC(15,2)
+        const char* esperado;
+    };
+    const Caso casos[] = {
+        {"1234567.89", "1234567,89"}, {"12.00", "12"}, {"12.50", "12,5"}, {"-0.05", "-0,05"},
+        {"0", "0"}, {"-1234567890123.45", "-1234567890123,45"}, {"NULL", ""},
+    };
+    int id = 0;
+    for (const Caso& c : casos)
+        con->executar(QStringLiteral("INSERT INTO VALORES (ID, VALOR) VALUES (%1, %2)").arg(++id).arg(QLatin1String(c.valor)));
+    auto cur = con->consultar(QStringLiteral("SELECT VALOR FROM VALORES ORDER BY ID"));
+    for (const Caso& c : casos) {
+        ASSERT_TRUE(cur.proximo());
+        EXPECT_EQ(cur.texto(0), QString::fromLatin1(c.esperado)) << c.valor;
+    }
+    EXPECT_FALSE(cur.proximo());
+}
+
+TEST_F(FirebirdTeste, DatasHorasNulosETextoWin1252)
+{
+    // "–", "“" e "€" existem no Windows-1252 e não no Latin-1: mostram que a decodificação é a certa.
+    const QString acentos = QStringLiteral("Ação – “Aspas” 5 € çÇãõ");
+    con->executar(QStringLiteral("INSERT INTO VALORES (ID, DATA, MOMENTO, TEXTO, LEGADO, QTD, OBS) VALUES (?, ?, ?, ?, ?, ?, ?)"),
+                  {1, QDate(2017, 3, 5), QStringLiteral("2017-03-05 00:00:00"), acentos, acentos, 2.5, acentos});
+    con->executar(QStringLiteral("INSERT INTO VALORES (ID, MOMENTO) VALUES (2, '2017-03-05 14:07:09')"));
+    con->executar(QStringLiteral("INSERT INTO VALORES (ID) VALUES (3)"));
+
+    auto cur = con->consultar(QStringLiteral("SELECT DATA, MOMENTO, TEXTO, LEGADO, QTD, OBS FROM VALORES ORDER BY ID"));
+    ASSERT_TRUE(cur.proximo());
+    EXPECT_EQ(cur.texto(0), QStringLiteral("05/03/2017"));
+    EXPECT_EQ(cur.texto(1), QStringLiteral("05/03/2017"));
+    EXPECT_EQ(cur.texto(2), acentos);
+    EXPECT_EQ(cur.texto(3), acentos); // coluna NONE de base antiga: bytes Windows-1252
+    EXPECT_EQ(cur.texto(4), QStringLiteral("2,5"));
+    EXPECT_EQ(cur.texto(5), acentos);
+    ASSERT_TRUE(cur.proximo());
+    EXPECT_EQ(cur.texto(1), QStringLiteral("05/03/2017 14:07:09"));
+    ASSERT_TRUE(cur.proximo());
+    for (int i = 0; i < cur.colunas(); ++i) {
+        EXPECT_TRUE(cur.nulo(i));
+        EXPECT_EQ(cur.texto(i), QString());
+    }
+    EXPECT_FALSE(cur.proximo());
+}
+
+TEST_F(FirebirdTeste, ColunasPeloNomeSemDistinguirCaixa)
+{
+    con->executar(QStringLiteral("INSERT INTO VALORES (ID, TEXTO) VALUES (7, 'x')"));
+    // Algumas consultas dos arquivos devolvem UG duas vezes: vale a primeira.
+    auto cur = con->consultar(QStringLiteral("SELECT ID AS UG, TEXTO AS \"Unidade\", 99 AS UG FROM VALORES"));
+    ASSERT_TRUE(cur.proximo());
+    EXPECT_EQ(cur.texto(u"ug"), QStringLiteral("7"));
+    EXPECT_EQ(cur.texto(u"UNIDADE"), QStringLiteral("x"));
+    EXPECT_EQ(cur.indice(u"NAO_EXISTE"), -1);
+    EXPECT_EQ(cur.texto(u"NAO_EXISTE"), QString());
+}
+
+TEST_F(FirebirdTeste, ParametroComAspasNaoAlteraOComando)
+{
+    const QString malicioso = QStringLiteral("x' OR '1'='1");
+    con->executar(QStringLiteral("INSERT INTO VALORES (ID, TEXTO) VALUES (1, 'a')"));
+    auto cur = con->consultar(QStringLiteral("SELECT COUNT(*) FROM VALORES WHERE TEXTO = ?"), {malicioso});
+    ASSERT_TRUE(cur.proximo());
+    EXPECT_EQ(cur.texto(0), QStringLiteral("0"));
+}
+
+TEST_F(FirebirdTeste, ErrosDoServidorGuardamOCodigo)
+{
+    try {
+        con->consultar(QStringLiteral("SELECT NADA FROM TABELA_QUE_NAO_EXISTE"));
+        FAIL() << "devia falhar";
+    } catch (const ErroBanco& e) {
+        EXPECT_EQ(e.codigo(), 335544569); // erro de SQL dinâmico
+        EXPECT_TRUE(e.mensagem().contains(QStringLiteral("TABELA_QUE_NAO_EXISTE")));
+        EXPECT_LT(e.sqlcode(), 0);
+    }
+    db::ParametrosConexao p = teste::parametros(dir.filePath(QStringLiteral("nao_existe.fdb")));
+    EXPECT_THROW(db::Conexao{p}, ErroBanco);
+}
+
+TEST_F(FirebirdTeste, LinhaTravadaTerminaEmErroSemEsperarParaSempre)
+{
+    con->executar(QStringLiteral("INSERT INTO VALORES (ID, TEXTO) VALUES (1, 'a')"));
+    auto t = con->iniciarTransacao();
+    t.executar(QStringLiteral("UPDATE VALORES SET TEXTO = 'b' WHERE ID = 1"));
+    db::Conexao outra(teste::parametros(caminho)); // o tempo de espera dos testes é curto
+    try {
+        outra.executar(QStringLiteral("UPDATE VALORES SET TEXTO = 'c' WHERE ID = 1"));
+        FAIL() << "devia falhar";
+    } catch (const ErroBanco& e) {
+        EXPECT_TRUE(e.codigos().contains(335544345) || e.codigos().contains(335544336)) << e.what(); // lock conflict / deadlock
+    }
+    t.rollback();
+    EXPECT_EQ(outra.executar(QStringLiteral("UPDATE VALORES SET TEXTO = 'c' WHERE ID = 1")), 1);
+}
+
+TEST_F(FirebirdTeste, TransacaoDesfeitaNaoGrava)
+{
+    {
+        auto t = con->iniciarTransacao();
+        t.executar(QStringLiteral("INSERT INTO VALORES (ID) VALUES (1)"));
+    } // destruída sem commit
+    auto t = con->iniciarTransacao();
+    t.executar(QStringLiteral("INSERT INTO VALORES (ID) VALUES (2)"));
+    t.commit();
+    auto cur = con->consultar(QStringLiteral("SELECT LIST(ID) FROM VALORES"));
+    ASSERT_TRUE(cur.proximo());
+    EXPECT_EQ(cur.texto(0), QStringLiteral("2"));
+}
+
+} // namespace

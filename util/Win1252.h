@@ -1,0 +1,16 @@
+#pragma once
+// Página de código Windows-1252: a dos arquivos REM, do ZORP.INI e das bases do sistema contábil.
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QString>
+#include <QStringView>
+
+namespace xanto::Win1252 {
+
+QString decodificar(QByteArrayView bytes);
+// Caracteres que a página não tem viram '?', como faz o Windows ao gravar texto ANSI.
+QByteArray codificar(QStringView texto);
+void codificarEm(QStringView texto, QByteArray& destino); // acrescenta ao fim de destino
+bool representavel(QChar c);
+
+} // namespace xanto::Win1252
