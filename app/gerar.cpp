@@ -1,0 +1,299 @@
+// xanto-gerar: a geração mensal dos arquivos REM do E-Contas pela linha de comando.
+//
+//   xanto-gerar --pasta-programa DIR --entidade N --mes MM --destino DIR [--grupos LISTA]
+//
+// Saída: 0 sem erros (sucesso ou só advertências); 1 quando há arquivos gerados com erro;
+// 2 quando não pode começar ou termina por erro; 3 quando interrompida (Ctrl+C).
+#include "config/Caminhos.h"
+#include "config/TraducaoErros.h"
+#include "config/TrataErros.h"
+#include "db/ModuloDados.h"
+#include "engine/Geracao.h"
+#include "engine/Partida.h"
+#include "util/Erros.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+
+#include <csignal>
+#include <cstdio>
+
+using namespace xanto;
+
+namespace {
+
+enum Saida { SaidaOk = 0, SaidaComErros = 1, SaidaFalha = 2, SaidaInterrompida = 3 };
+
+void escrever(std::FILE* f, const QString& texto)
+{
+    QString t = texto;
+    t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    t.replace(QChar(13), QChar(10));
+    const QByteArray b = t.toUtf8();
+    std::fwrite(b.constData(), 1, size_t(b.size()), f);
+    std::fputc('\n', f);
+    std::fflush(f);
+}
+
+void saida(const QString& t) { escrever(stdout, t); }
+void erro(const QString& t) { escrever(stderr, t); }
+
+const char* kAjuda =
+    "Uso: xanto-gerar --pasta-programa PASTA --entidade N --mes MM --destino PASTA [--grupos LISTA]\n"
+    "\n"
+    "Gera os arquivos REM do E-Contas (TCE-AM) da entidade e do mês de referência.\n"
+    "\n"
+    "  --pasta-programa PASTA  pasta do programa: onde o ZORP.INI é procurado e o LOG_ERROS.XML\n"
+    "                          é gravado (padrão: a pasta do executável)\n"
+    "  --entidade N            código da entidade (EMPRESA da TABEMPRESA), como 1 ou 001\n"
+    "  --mes MM                mês de referência, de 01 a 12\n"
+    "  --destino PASTA         pasta existente onde os arquivos .rem serão gravados\n"
+    "  --grupos LISTA          grupos separados por vírgula, entre orcamento, contabil,\n"
+    "                          execucao e juridico (padrão: os quatro)\n"
+    "  --help                  mostra esta ajuda\n"
+    "\n"
+    "Código de saída: 0 sem erros (sucesso ou só advertências); 1 arquivos gerados com erro;\n"
+    "2 não foi possível gerar (argumentos, configuração, banco de dados); 3 interrompida.\n";
+
+Geracao* g_geracao = nullptr;
+
+extern "C" void aoInterromper(int)
+{
+    // Só marca a parada (atômica): o laço do construtor percebe e termina sem gravar mais nada.
+    if (g_geracao)
+        g_geracao->parar();
+}
+
+QString textoTraducao(const Traducao& t)
+{
+    QStringList partes;
+    for (const MensagemErro& m : t.mensagens)
+        partes.append(m.titulo + QStringLiteral(": ") + m.texto);
+    return partes.join(QLatin1Char('\n'));
+}
+
+QString traduzir(const std::exception& e)
+{
+    if (const auto* ini = dynamic_cast<const ErroInicializacao*>(&e))
+        return ini->titulo() + QStringLiteral(": ") + ini->mensagem();
+    if (const auto* ger = dynamic_cast<const ErroGeracao*>(&e)) {
+        QString causa;
+        try {
+            std::rethrow_exception(ger->causa());
+        } catch (const std::exception& c) {
+            causa = textoTraducao(traduzirExcecao(c));
+            if (causa.isEmpty())
+                causa = QString::fromUtf8(c.what());
+        } catch (...) {
+        }
+        return QStringLiteral("Erro ao gerar o arquivo %1, registro %2:\n%3").arg(ger->arquivo()).arg(ger->registro()).arg(causa);
+    }
+    if (dynamic_cast<const ErroBanco*>(&e) || dynamic_cast<const ErroConversao*>(&e)) {
+        const QString t = textoTraducao(traduzirExcecao(e));
+        if (!t.isEmpty())
+            return t;
+    }
+    return QString::fromUtf8(e.what());
+}
+
+QString iconeTexto(IconeArquivo i)
+{
+    switch (i) {
+    case IconeArquivo::ComErros:
+        return QStringLiteral("Criado com Erros");
+    case IconeArquivo::Sucesso:
+        return QStringLiteral("Gerado com Sucesso");
+    case IconeArquivo::SemRegistros:
+        return QStringLiteral("Sem Registros");
+    case IconeArquivo::SendoPreenchido:
+        return QStringLiteral("Sendo Preenchido");
+    case IconeArquivo::Advertencias:
+        return QStringLiteral("Com Advertências");
+    }
+    return {};
+}
+
+class ObservadorTerminal : public ObservadorGeracao {
+public:
+    void arquivoFechado(const StatusArquivo& s) override
+    {
+        QString linha = QStringLiteral("%1 %2 linha(s) %3 Kb  %4")
+                            .arg(s.arquivo.leftJustified(34))
+                            .arg(s.linhas, 7)
+                            .arg(s.tamanhoKb, 6)
+                            .arg(iconeTexto(s.icone));
+        if (!s.status.isEmpty())
+            linha += QStringLiteral(" - ") + s.status;
+        saida(linha);
+    }
+};
+
+struct Argumentos {
+    QString pasta, entidade, mes, destino;
+    GruposEscolhidos grupos;
+};
+
+// Lê os argumentos; devolve o texto do problema, ou vazio.
+QString lerArgumentos(const QStringList& args, Argumentos& a, bool& ajuda)
+{
+    ajuda = false;
+    for (qsizetype i = 1; i < args.size(); ++i) {
+        const QString& op = args[i];
+        if (op == QLatin1String("--help") || op == QLatin1String("-h")) {
+            ajuda = true;
+            return {};
+        }
+        auto valor = [&](QString& destino) -> bool {
+            if (i + 1 >= args.size())
+                return false;
+            destino = args[++i];
+            return true;
+        };
+        QString grupos;
+        bool ok = true;
+        if (op == QLatin1String("--pasta-programa"))
+            ok = valor(a.pasta);
+        else if (op == QLatin1String("--entidade"))
+            ok = valor(a.entidade);
+        else if (op == QLatin1String("--mes"))
+            ok = valor(a.mes);
+        else if (op == QLatin1String("--destino"))
+            ok = valor(a.destino);
+        else if (op == QLatin1String("--grupos")) {
+            ok = valor(grupos);
+            if (ok) {
+                a.grupos = {false, false, false, false};
+                for (const QString& gr : grupos.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+                    const QString n = gr.trimmed().toLower();
+                    if (n == QLatin1String("orcamento"))
+                        a.grupos.orcamento = true;
+                    else if (n == QLatin1String("contabil"))
+                        a.grupos.contabil = true;
+                    else if (n == QLatin1String("execucao"))
+                        a.grupos.execucao = true;
+                    else if (n == QLatin1String("juridico"))
+                        a.grupos.juridico = true;
+                    else
+                        return QStringLiteral("Grupo desconhecido: \"%1\" (use orcamento, contabil, execucao, juridico).").arg(gr);
+                }
+            }
+        } else
+            return QStringLiteral("Opção desconhecida: %1").arg(op);
+        if (!ok)
+            return QStringLiteral("Falta o valor da opção %1").arg(op);
+    }
+    if (a.entidade.trimmed().isEmpty())
+        return QStringLiteral("Informe a entidade (--entidade).");
+    bool ok = false;
+    const QString e = a.entidade.trimmed();
+    e.toLongLong(&ok);
+    if (!ok || e.startsWith(QLatin1Char('-')) || e.startsWith(QLatin1Char('+')) || e.size() > 9)
+        return QStringLiteral("Entidade inválida: \"%1\" (informe o código numérico, como 1 ou 001).").arg(a.entidade);
+    const QString m = a.mes.trimmed();
+    const int mes = m.toInt(&ok);
+    if (m.isEmpty() || m.size() > 2 || !ok || mes < 1 || mes > 12 || m.startsWith(QLatin1Char('+')))
+        return QStringLiteral("Mês de referência inválido: \"%1\" (informe de 01 a 12).").arg(a.mes);
+    if (a.destino.trimmed().isEmpty())
+        return QStringLiteral("Informe a pasta de destino (--destino).");
+    if (!QFileInfo(a.destino).isDir())
+        return QStringLiteral("Local onde o Arquivo será gerado Inexistente! (%1)").arg(a.destino);
+    return {};
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    Argumentos a;
+    bool ajuda = false;
+    const QString problema = lerArgumentos(app.arguments(), a, ajuda);
+    if (ajuda) {
+        std::fputs(kAjuda, stdout);
+        return SaidaOk;
+    }
+    if (!problema.isEmpty()) {
+        erro(problema);
+        erro(QStringLiteral("Use --help para ver as opções."));
+        return SaidaFalha;
+    }
+    if (!a.pasta.isEmpty()) {
+        if (!QFileInfo(a.pasta).isDir()) {
+            erro(QStringLiteral("Pasta do programa inexistente: %1").arg(a.pasta));
+            return SaidaFalha;
+        }
+        definirPastaPrograma(QFileInfo(a.pasta).absoluteFilePath());
+    }
+
+    try {
+        const QString pastaIni = camIniUsuario(QStringLiteral("ZORP.INI"), false);
+        if (acharArquivo(pastaIni, QStringLiteral("ZORP.INI")).isEmpty()) {
+            erro(QStringLiteral("Arquivo de configuração ZORP.INI não encontrado em %1").arg(QDir::toNativeSeparators(pastaIni)));
+            return SaidaFalha;
+        }
+
+        TDM dm;
+        verificarVersao(dm);
+        verificarArquivosAuxiliares();
+        const int aditivos = SEQTERMO_CONTRATOSADITAMENTO(dm);
+        if (aditivos > 0)
+            erro(QStringLiteral("Aditivos de Contratos: %1 aditivo(s) numerado(s).").arg(aditivos));
+        if (const auto aviso = avisoReceitasSemCodigo(dm))
+            erro(aviso->titulo + QStringLiteral(": ") + aviso->texto);
+
+        QString nomeEntidade;
+        {
+            auto cur = dm.Conexao().consultar(QStringLiteral("SELECT NOME FROM TABEMPRESA WHERE EMPRESA = ?"),
+                                              {a.entidade.trimmed().toLongLong()});
+            if (!cur.proximo()) {
+                erro(QStringLiteral("Entidade %1 não encontrada na tabela de entidades (TABEMPRESA).").arg(a.entidade));
+                return SaidaFalha;
+            }
+            nomeEntidade = cur.texto(0).trimmed();
+        }
+        limparCodigosTceVazios(dm);
+
+        EscolhaArquivos escolha;
+        escolha.PreencheEscolheArq(a.grupos, true);
+        ObservadorTerminal obs;
+        Geracao geracao(dm, escolha, obs);
+        g_geracao = &geracao;
+        std::signal(SIGINT, aoInterromper);
+
+        saida(QStringLiteral("Gerando os arquivos de %1 - %2, mês %3/%4")
+                  .arg(QStringLiteral("%1").arg(a.entidade.trimmed().toLongLong(), 3, 10, QLatin1Char('0')), nomeEntidade.toUpper())
+                  .arg(a.mes.trimmed().toInt(), 2, 10, QLatin1Char('0'))
+                  .arg(dm.cliente().mexer));
+        const ResultadoGeracao r = geracao.executar({a.entidade, a.mes, a.destino, a.grupos});
+        g_geracao = nullptr;
+        std::signal(SIGINT, SIG_DFL);
+
+        const auto& entradas = geracao.log().entradas();
+        if (!entradas.isEmpty()) {
+            saida(QString());
+            saida(QStringLiteral("Log de Erros (%1 entrada(s)):").arg(entradas.size()));
+            for (const EntradaLog& e : entradas)
+                saida(QStringLiteral("%1  %2  linha %3: %4\n    Como resolver: %5")
+                          .arg(e.STATUS, e.ARQUIVO)
+                          .arg(e.REGISTRO)
+                          .arg(e.DESCRICAO, e.RESOLVER));
+        }
+        saida(QString());
+        saida(r.mensagem.trimmed());
+        switch (r.desfecho) {
+        case Desfecho::Sucesso:
+        case Desfecho::Advertencias:
+            return SaidaOk;
+        case Desfecho::Erros:
+            return SaidaComErros;
+        case Desfecho::Cancelado:
+            return SaidaInterrompida;
+        }
+        return SaidaOk;
+    } catch (const std::exception& e) {
+        g_geracao = nullptr;
+        erro(traduzir(e));
+        return SaidaFalha;
+    }
+}

@@ -1,0 +1,81 @@
+#include "config/Caminhos.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+
+namespace xanto {
+namespace {
+
+QString& pastaDefinida()
+{
+    static QString pasta;
+    return pasta;
+}
+
+bool terminaEmSeparador(const QString& pasta)
+{
+    return pasta.endsWith(u'/') || pasta.endsWith(u'\\');
+}
+
+} // namespace
+
+QChar separadorLocal()
+{
+#ifdef Q_OS_WIN
+    return u'\\';
+#else
+    return u'/';
+#endif
+}
+
+QString comSeparador(const QString& pasta)
+{
+    if (pasta.isEmpty() || terminaEmSeparador(pasta))
+        return pasta;
+    return pasta + separadorLocal();
+}
+
+QString juntar(const QString& pasta, const QString& nome)
+{
+    if (pasta.isEmpty())
+        return nome;
+    return comSeparador(pasta) + nome;
+}
+
+QString acharArquivo(const QString& pasta, const QString& nome)
+{
+    if (nome.isEmpty())
+        return {};
+    const QString exato = juntar(pasta, nome);
+    const QDir dir(pasta.isEmpty() ? QStringLiteral(".") : pasta);
+    const QStringList arquivos =
+        dir.entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+    if (arquivos.contains(nome))
+        return exato;
+    for (const QString& arquivo : arquivos)
+        if (arquivo.compare(nome, Qt::CaseInsensitive) == 0)
+            return juntar(pasta, arquivo);
+    // Nome com subpasta, ou sistema de arquivos que a listagem não alcança.
+    if (QFileInfo(exato).isFile())
+        return exato;
+    return {};
+}
+
+QString pastaPrograma()
+{
+    QString pasta = pastaDefinida();
+    if (pasta.isEmpty())
+        pasta = QCoreApplication::instance() ? QCoreApplication::applicationDirPath() : QDir::currentPath();
+    pasta = QDir::toNativeSeparators(pasta);
+    while (pasta.size() > 1 && terminaEmSeparador(pasta) && !pasta.endsWith(QStringLiteral(":\\")))
+        pasta.chop(1);
+    return pasta;
+}
+
+void definirPastaPrograma(const QString& pasta)
+{
+    pastaDefinida() = pasta.trimmed();
+}
+
+} // namespace xanto

@@ -1,0 +1,46 @@
+#include "engine/Consulta.h"
+
+#include "util/Erros.h"
+
+namespace xanto {
+
+Consulta::Consulta(db::Cursor cursor, const QString& empresaFiltro, const std::atomic<bool>* parar)
+    : m_cursor(std::move(cursor)), m_empresa(empresaFiltro), m_parar(parar)
+{
+    if (!m_empresa.isEmpty()) {
+        m_colEmpresa = m_cursor.indice(u"EMPRESA");
+        if (m_colEmpresa < 0)
+            throw Erro(QStringLiteral("Field 'EMPRESA' not found"));
+    }
+    proximo();
+    m_temRegistro = !m_eof;
+}
+
+bool Consulta::aceita() const
+{
+    if (m_colEmpresa < 0)
+        return true;
+    // O filtro compara texto sem distinção de maiúsculas, como a tabela em memória do sistema.
+    return m_cursor.texto(m_colEmpresa).compare(m_empresa, Qt::CaseInsensitive) == 0;
+}
+
+void Consulta::proximo()
+{
+    if (m_eof)
+        return;
+    // Depois da parada o construtor termina o laço sem gravar: não há por que ler mais linhas.
+    if (m_parar && m_parar->load()) {
+        m_eof = true;
+        m_cursor.fechar();
+        return;
+    }
+    while (m_cursor.proximo()) {
+        if (aceita()) {
+            ++m_recno;
+            return;
+        }
+    }
+    m_eof = true;
+}
+
+} // namespace xanto

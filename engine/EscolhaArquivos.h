@@ -1,0 +1,50 @@
+#pragma once
+// Lista de escolha dos arquivos REM: montada com os grupos marcados; o gravador consulta
+// VerificaSeFazREM antes de criar cada arquivo. Segura entre threads: a tela pode marcar
+// entradas enquanto a geração lê.
+#include <QList>
+#include <QMutex>
+#include <QString>
+#include <QStringList>
+
+namespace xanto {
+
+struct GruposEscolhidos {
+    bool orcamento = true;
+    bool contabil = true;
+    bool execucao = true;
+    bool juridico = true;
+};
+
+struct EntradaEscolha {
+    QString texto;       // nome sem extensão, talvez com " (Vetado)" etc.
+    bool marcada = false;
+    bool habilitada = true;
+};
+
+// Listas fixas de cada grupo, na ordem da tela.
+const QStringList& listaContabil();
+const QStringList& listaOrcamento();
+const QStringList& listaExecucao();
+const QStringList& listaJuridico();
+
+class EscolhaArquivos {
+public:
+    // Limpa e acrescenta as listas dos grupos marcados (CONTÁBIL, ORÇAMENTO, EXECUÇÃO, ATOS
+    // JURÍDICOS), depois aplica "Marcar/Desmarcar Todos." com o estado dado.
+    void PreencheEscolheArq(const GruposEscolhidos& grupos, bool marcarTodos);
+    // Vetadas e de folha de pagamento ficam desmarcadas e desabilitadas; as outras tomam o estado.
+    void CheckBoxREMClick(bool marcarTodos);
+    void marcar(int indice, bool marcada);
+    QList<EntradaEscolha> entradas() const;
+    // O arquivo (com ".REM") está na lista e marcado?
+    bool VerificaSeFazREM(const QString& ArqREM) const;
+
+    static bool sempreDesmarcada(const QString& texto);
+
+private:
+    mutable QMutex m_trava;
+    QList<EntradaEscolha> m_entradas;
+};
+
+} // namespace xanto

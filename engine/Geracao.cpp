@@ -1,0 +1,352 @@
+#include "engine/Geracao.h"
+
+#include "config/Caminhos.h"
+#include "db/ModuloDados.h"
+#include "util/Relogio.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QHash>
+#include <QMutex>
+#include <QRegularExpression>
+
+namespace xanto {
+
+// ---------------------------------------------------------------- registro dos construtores
+
+namespace {
+QMutex& travaRegistro()
+{
+    static QMutex m;
+    return m;
+}
+QHash<QString, FuncaoConstrutor>& registro()
+{
+    static QHash<QString, FuncaoConstrutor> r;
+    return r;
+}
+} // namespace
+
+bool registrarConstrutor(const QString& nome, FuncaoConstrutor funcao)
+{
+    QMutexLocker g(&travaRegistro());
+    registro().insert(nome.toUpper(), funcao);
+    return true;
+}
+
+FuncaoConstrutor construtorRegistrado(const QString& nome)
+{
+    QMutexLocker g(&travaRegistro());
+    return registro().value(nome.toUpper(), nullptr);
+}
+
+QList<PassoGeracao> sequenciaConstrutores(const GruposEscolhidos& grupos, const QString& Mexer)
+{
+    QList<PassoGeracao> passos;
+    auto acrescentar = [&](const QString& grupo, const QStringList& nomes) {
+        for (const QString& n : nomes)
+            passos.append({grupo, n});
+    };
+    if (grupos.orcamento)
+        acrescentar(Grupo::Orcamento, {QStringLiteral("ACAOGOVERNO"), QStringLiteral("PROGRAMATRABALHO"), QStringLiteral("DOTACAO"),
+                                       QStringLiteral("MOVDOTMENSAL"), QStringLiteral("PREVISAORECEITA")});
+    if (grupos.contabil) {
+        // A partir de 2016 o TCE-AM troca o plano de contas pela movimentação detalhada.
+        const bool detalhe = Mexer.trimmed().toInt() > 2015;
+        acrescentar(Grupo::Contabeis, {detalhe ? QStringLiteral("MOVCONDETALHE") : QStringLiteral("CONTAS"), QStringLiteral("MOVCONINICIAL"),
+                                       QStringLiteral("MOVCONMENSAL"), QStringLiteral("MOVCONFINAL")});
+    }
+    if (grupos.execucao) {
+        QStringList nomes{QStringLiteral("EMPENHO"),         QStringLiteral("ESTORNOEMPENHO"),          QStringLiteral("LIQUIDACAO"),
+                          QStringLiteral("ANULACAOLIQUIDACAO"), QStringLiteral("PAGAMENTOMENSAL"), QStringLiteral("ANULACAOPAGAMENTOMENSAL"),
+                          QStringLiteral("RETENCAOEMPENHO")};
+        if (Mexer == QLatin1String("2014"))
+            nomes.append(QStringLiteral("PAGAMENTORETENCAOEMPENHO"));
+        nomes.append(QStringLiteral("RECEITALANCADA"));
+        acrescentar(Grupo::Execucao, nomes);
+    }
+    if (grupos.juridico)
+        acrescentar(Grupo::Juridicos,
+                    {QStringLiteral("CONTRATO"), QStringLiteral("ITEMADESAOATA"), QStringLiteral("ADESAOATALICITACAO"),
+                     QStringLiteral("LICITACAO"), QStringLiteral("ITEMLICITACAO"), QStringLiteral("LICITACAOHISTORICO"),
+                     QStringLiteral("COTACAO"), QStringLiteral("LICITACAODISPENSA"), QStringLiteral("ITEMLICITACAODISPENSA"),
+                     QStringLiteral("CERTIDAO"), QStringLiteral("PARTICIPANTELICITACAO"), QStringLiteral("CONTRATOEMPENHO"),
+                     QStringLiteral("PUBLICACAO"), QStringLiteral("ADESAOATAEMPENHO"), QStringLiteral("LICITACAOEMPENHO"),
+                     QStringLiteral("TRANSFERENCIAVOLUNTARIA"), QStringLiteral("CONVENENTETV"), QStringLiteral("CERTIDAOTV"),
+                     QStringLiteral("TRANSFERENCIAVOLUNTARIAEMPENHO")});
+    return passos;
+}
+
+// ---------------------------------------------------------------- erros
+
+ErroGeracao::ErroGeracao(QString arquivo, int registro, std::exception_ptr causa, const QString& mensagemCausa)
+    : Erro(QStringLiteral("Erro ao gerar o arquivo %1 (registro %2): %3").arg(arquivo).arg(registro).arg(mensagemCausa)),
+      m_arquivo(std::move(arquivo)), m_registro(registro), m_causa(std::move(causa))
+{
+}
+
+// ---------------------------------------------------------------- geração
+
+Geracao::Geracao(TDM& dm, EscolhaArquivos& escolha, ObservadorGeracao& observador)
+    : m_dm(dm), m_escolha(escolha), m_obs(observador), m_busca(&construtorRegistrado)
+{
+}
+
+Geracao::~Geracao() = default;
+
+bool Geracao::Cria_Arquivo()
+{
+    if (ctx.PararProgresso.load())
+        return false;
+    if (!m_escolha.VerificaSeFazREM(ctx.ArqREM))
+        return false;
+    ctx.Advertencia = false;
+    ctx.QtdErros = 0;
+    ctx.TemRegistro = false;
+    ctx.ARQ = ctx.ArqREM.toLower();
+    ctx.QtdLinha = 0;
+    m_obs.arquivoCriado(ctx.ARQ, ctx.TipoREM);
+    m_arquivo = std::make_unique<ArquivoREM>(juntar(m_destino, ctx.ARQ));
+    return true;
+}
+
+Consulta& Geracao::SQL(const QString& T, bool FILTER)
+{
+    m_obs.sqlExecutado(ctx.ArqREM.toUpper(), T);
+    m_consulta.reset();
+    m_consulta.emplace(m_dm.Conexao().consultar(T), FILTER ? ctx.EMPRESA : QString(), &ctx.PararProgresso);
+    if (m_consulta->TemRegistro())
+        ctx.TemRegistro = true;
+    m_obs.progresso(0, -1);
+    return *m_consulta;
+}
+
+void Geracao::GravaLinha(QStringView Linha)
+{
+    if (ctx.PararProgresso.load() || !m_arquivo)
+        return;
+    m_arquivo->gravar(Linha);
+    ++ctx.QtdLinha;
+}
+
+void Geracao::Incrementa()
+{
+    if (!m_consulta)
+        return;
+    m_consulta->proximo();
+    m_obs.progresso(m_consulta->RecNo(), -1);
+}
+
+void Geracao::Log(const QString& DESCRICAO, const QString& RESOLVER, int REGISTRO)
+{
+    const QString tipo = ctx.Advertencia ? QStringLiteral("ADVERTENCIA") : QStringLiteral("ERRO");
+    ctx.TipoERRO = tipo;
+    if (!ctx.ErrosTabelas.contains(ctx.ArqREM))
+        ctx.ErrosTabelas.append(ctx.ArqREM);
+    const QDateTime agora = Relogio::agora();
+    const EntradaLog e{tipo, ctx.TipoREM, ctx.ArqREM, REGISTRO, DESCRICAO, RESOLVER, agora.date(), agora.time()};
+    if (!m_log.registrar(e)) {
+        ++ctx.ErroIgnorado;
+        m_obs.repetidaIgnorada({ctx.ErrosGeral, ctx.ErroIgnorado, ctx.QtdErros});
+    } else {
+        if (tipo == QLatin1String("ERRO")) {
+            ++ctx.ErrosGeral;
+            ++ctx.QtdErros;
+        }
+        m_obs.entradaLog(m_log.entradas().constLast(), {ctx.ErrosGeral, ctx.ErroIgnorado, ctx.QtdErros});
+    }
+    ctx.Advertencia = false;
+}
+
+void Geracao::Fechar_Arquivo()
+{
+    if (!m_arquivo)
+        return;
+    m_arquivo->fechar();
+    const QString caminho = m_arquivo->caminho();
+    m_arquivo.reset();
+    m_consulta.reset();
+
+    const bool parado = ctx.PararProgresso.load();
+    if (parado) {
+        // Arquivo fechado pela parada: não conta erros e não se apresenta como "sem registros".
+        ctx.QtdErros = 0;
+        ctx.TemRegistro = true;
+    }
+    StatusArquivo s;
+    s.arquivo = ctx.ARQ;
+    s.grupo = ctx.TipoREM;
+    s.caminho = caminho;
+    s.linhas = Quantaslin(caminho);
+    s.data = Relogio::hoje();
+    const QFileInfo info(caminho);
+    s.bytes = info.exists() ? info.size() : 0;
+    s.tamanhoKb = info.exists() ? tamanhoKb(s.bytes) : 1;
+
+    IconeArquivo icone = ctx.QtdErros == 0 ? IconeArquivo::Sucesso : IconeArquivo::ComErros;
+    if (!ctx.TemRegistro)
+        icone = IconeArquivo::SemRegistros;
+    if (parado)
+        icone = IconeArquivo::Advertencias;
+    if (ctx.QtdErros > 0) {
+        s.status = QString::number(ctx.QtdErros) + QStringLiteral(" REGISTROS COM ERROS!");
+        icone = IconeArquivo::ComErros;
+    } else if (ctx.TipoERRO == QLatin1String("ADVERTENCIA")) {
+        s.status = QStringLiteral("COM ADVERTÊNCIA!");
+        icone = IconeArquivo::Advertencias;
+    } else if (ctx.TemRegistro) {
+        icone = IconeArquivo::Sucesso;
+    }
+    s.icone = icone;
+    m_obs.arquivoFechado(s);
+    ctx.QtdErros = 0;
+    ctx.QtdLinha = 0;
+}
+
+void Geracao::gerarPorLeiaute(const Leiaute& leiaute, const QString& sql, bool filtro, const Verificacao& verificar)
+{
+    ctx.ArqREM = leiaute.arquivo;
+    if (!Cria_Arquivo())
+        return;
+    Consulta& q = SQL(sql, filtro);
+    MontadorLinha linha(leiaute, q);
+    while (!q.Eof()) {
+        if (verificar)
+            verificar(*this, q);
+        GravaLinha(linha.montar(ctx));
+        Incrementa();
+    }
+    Fechar_Arquivo();
+}
+
+void Geracao::fecharAposErro()
+{
+    // Um erro no meio do arquivo não o deixa aberto: fecha com o que já foi gravado.
+    try {
+        Fechar_Arquivo();
+    } catch (...) {
+        m_arquivo.reset();
+        m_consulta.reset();
+    }
+}
+
+namespace {
+
+struct Executando {
+    std::atomic<bool>& f;
+    ~Executando() { f.store(false); }
+};
+
+QString normalizarEntidade(const QString& texto)
+{
+    static const QRegularExpression soDigitos(QStringLiteral("^[0-9]{1,9}$"));
+    const QString t = texto.trimmed();
+    if (!soDigitos.match(t).hasMatch())
+        return {};
+    return QString::number(t.toLongLong());
+}
+
+QString normalizarMes(const QString& texto)
+{
+    static const QRegularExpression mes(QStringLiteral("^[0-9]{1,2}$"));
+    const QString t = texto.trimmed();
+    if (!mes.match(t).hasMatch())
+        return {};
+    const int m = t.toInt();
+    if (m < 1 || m > 12)
+        return {};
+    return QStringLiteral("%1").arg(m, 2, 10, QLatin1Char('0'));
+}
+
+} // namespace
+
+ResultadoGeracao Geracao::executar(const OpcoesGeracao& opcoes)
+{
+    if (m_executando.exchange(true))
+        throw Erro(QStringLiteral("Já existe uma geração de arquivos em andamento."));
+    Executando guarda{m_executando};
+
+    m_dm.reabrirCliente();
+    ctx.Mexer = m_dm.cliente().mexer.trimmed();
+    ctx.ErroIgnorado = 0;
+    ctx.QtdErros = 0;
+    ctx.ErrosGeral = 0;
+    ctx.TipoERRO.clear();
+    m_log.iniciar(pastaPrograma());
+
+    // O mês, o ano e a entidade entram no texto das consultas: só passam na forma certa.
+    static const QRegularExpression ano(QStringLiteral("^[0-9]{4}$"));
+    if (!ano.match(ctx.Mexer).hasMatch())
+        throw Erro(QStringLiteral("Exercício inválido na ficha do cliente (MEXER): \"%1\"").arg(ctx.Mexer));
+    const QString empresa = normalizarEntidade(opcoes.empresa);
+    if (empresa.isEmpty())
+        throw Erro(QStringLiteral("Selecione uma Entidade."));
+    const QString mes = normalizarMes(opcoes.mes);
+    if (mes.isEmpty())
+        throw Erro(QStringLiteral("Mês de referência inválido: \"%1\" (informe de 01 a 12).").arg(opcoes.mes));
+    if (opcoes.destino.trimmed().isEmpty() || !QFileInfo(opcoes.destino).isDir())
+        throw Erro(QStringLiteral("Local onde o Arquivo será gerado Inexistente!"));
+
+    m_destino = opcoes.destino;
+    ctx.ErrosTabelas.clear();
+    ctx.EMPRESA = empresa;
+    ctx.MES = QLatin1Char('\'') + mes + QLatin1Char('\'');
+    ctx.PararProgresso.store(false);
+
+    for (const PassoGeracao& passo : sequenciaConstrutores(opcoes.grupos, ctx.Mexer)) {
+        ctx.TipoREM = passo.grupo;
+        const FuncaoConstrutor f = m_busca ? m_busca(passo.construtor) : nullptr;
+        if (!f)
+            continue;
+        try {
+            f(*this);
+        } catch (...) {
+            const std::exception_ptr causa = std::current_exception();
+            const int registro = m_consulta ? m_consulta->RecNo() : 0;
+            QString mensagem;
+            try {
+                std::rethrow_exception(causa);
+            } catch (const std::exception& e) {
+                mensagem = QString::fromUtf8(e.what());
+            } catch (...) {
+                mensagem = QStringLiteral("erro desconhecido");
+            }
+            const QString arquivo = ctx.ArqREM;
+            fecharAposErro();
+            try {
+                m_log.salvar(juntar(pastaPrograma(), LogValidacao::NomeArquivo));
+            } catch (...) {
+            }
+            throw ErroGeracao(arquivo, registro, causa, mensagem);
+        }
+    }
+    return desfecho();
+}
+
+ResultadoGeracao Geracao::desfecho()
+{
+    m_log.salvar(juntar(pastaPrograma(), LogValidacao::NomeArquivo));
+    ResultadoGeracao r;
+    if (ctx.PararProgresso.load()) {
+        // Geração parada: nem sucesso nem trava do diário.
+        r.desfecho = Desfecho::Cancelado;
+        r.titulo = QStringLiteral("Atenção");
+        r.mensagem = QStringLiteral("Progresso Cancelado");
+    } else if (ctx.ErrosGeral > 0) {
+        r.desfecho = Desfecho::Erros;
+        r.titulo = QStringLiteral("ERRO");
+        r.mensagem = QStringLiteral("Existem Arquivos Gerados com Erro!");
+    } else if (!m_log.vazio()) {
+        r.desfecho = Desfecho::Advertencias;
+        r.titulo = QStringLiteral("Advertências");
+        r.mensagem = QStringLiteral("Concluido com Sucesso, porem, existem Arquivos Gerados com Advertências!");
+    } else {
+        r.desfecho = Desfecho::Sucesso;
+        r.trava = m_dm.TravaDiario(ctx.mesNumero(), ctx.EMPRESA);
+        r.titulo = QStringLiteral("OK");
+        r.mensagem = QStringLiteral("Arquivos Gerados com Sucesso!") + QChar(13) + r.trava;
+    }
+    return r;
+}
+
+} // namespace xanto

@@ -1,0 +1,135 @@
+#pragma once
+// A geração dos arquivos REM de uma entidade e um mês: chama os construtores grupo a grupo, na
+// ordem fixa, cada um criando seu arquivo pelo gravador, registrando no log o que está errado e
+// fechando o arquivo com a contagem e a situação. No fim, um de três desfechos (ou a parada) e,
+// numa geração limpa, a trava do diário.
+#include "engine/Consulta.h"
+#include "engine/Contexto.h"
+#include "engine/EscolhaArquivos.h"
+#include "engine/Gravador.h"
+#include "engine/Leiaute.h"
+#include "engine/LogValidacao.h"
+#include "engine/Observador.h"
+#include "util/Erros.h"
+
+#include <QList>
+#include <QString>
+
+#include <atomic>
+#include <exception>
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace xanto {
+
+class TDM;
+class Geracao;
+
+using FuncaoConstrutor = void (*)(Geracao&);
+
+// Cada construtor se registra pelo nome do seu arquivo (sem extensão), ao carregar o programa.
+bool registrarConstrutor(const QString& nome, FuncaoConstrutor funcao);
+FuncaoConstrutor construtorRegistrado(const QString& nome);
+
+struct PassoGeracao {
+    QString grupo;      // TipoREM
+    QString construtor; // "ACAOGOVERNO"
+};
+// A ordem da geração, com as duas viradas de ano: MOVCONDETALHE no lugar de CONTAS depois de
+// 2015, e PAGAMENTORETENCAOEMPENHO só no exercício 2014.
+QList<PassoGeracao> sequenciaConstrutores(const GruposEscolhidos& grupos, const QString& Mexer);
+
+struct OpcoesGeracao {
+    QString empresa; // código da entidade (1, 001)
+    QString mes;     // 1 a 12 (3 ou 03)
+    QString destino; // pasta existente
+    GruposEscolhidos grupos;
+};
+
+enum class Desfecho { Sucesso, Advertencias, Erros, Cancelado };
+
+struct ResultadoGeracao {
+    Desfecho desfecho = Desfecho::Sucesso;
+    QString titulo;   // título da caixa de mensagem
+    QString mensagem; // texto da caixa
+    QString trava;    // mensagem da trava do diário, quando houve
+};
+
+// Erro que interrompeu um construtor: o arquivo e o registro onde estava, e a causa original
+// (para a tradução em português).
+class ErroGeracao : public Erro {
+public:
+    ErroGeracao(QString arquivo, int registro, std::exception_ptr causa, const QString& mensagemCausa);
+    const QString& arquivo() const { return m_arquivo; }
+    int registro() const { return m_registro; }
+    std::exception_ptr causa() const { return m_causa; }
+
+private:
+    QString m_arquivo;
+    int m_registro;
+    std::exception_ptr m_causa;
+};
+
+class Geracao {
+public:
+    Geracao(TDM& dm, EscolhaArquivos& escolha, ObservadorGeracao& observador);
+    ~Geracao();
+
+    // Valida as opções e executa. Lança Erro para opções inválidas (antes de criar qualquer
+    // arquivo), ErroGeracao quando um construtor falha (arquivo aberto fechado, log salvo).
+    ResultadoGeracao executar(const OpcoesGeracao& opcoes);
+    // Pode ser chamada de outra thread ou de um tratador de sinal.
+    void parar() { ctx.PararProgresso.store(true); }
+    bool emAndamento() const { return m_executando.load(); }
+
+    // Para os testes: quem responde pelos construtores (padrão: os registrados).
+    void definirConstrutores(std::function<FuncaoConstrutor(const QString&)> busca) { m_busca = std::move(busca); }
+
+    // ---- o que os construtores usam
+    ContextoGeracao ctx;
+    TDM& dm() { return m_dm; }
+    bool Cria_Arquivo();
+    Consulta& SQL(const QString& T, bool FILTER);
+    void GravaLinha(QStringView Linha);
+    void Incrementa();
+    void Log(const QString& DESCRICAO, const QString& RESOLVER, int REGISTRO);
+    void Fechar_Arquivo();
+
+    // Construtor típico: cria o arquivo, roda a consulta e, por registro, chama as verificações
+    // (que registram no log) e grava a linha do leiaute.
+    using Verificacao = std::function<void(Geracao&, const Consulta&)>;
+    void gerarPorLeiaute(const Leiaute& leiaute, const QString& sql, bool filtro = true, const Verificacao& verificar = {});
+
+    const LogValidacao& log() const { return m_log; }
+    const QString& destino() const { return m_destino; }
+
+private:
+    void fecharAposErro();
+    ResultadoGeracao desfecho();
+
+    TDM& m_dm;
+    EscolhaArquivos& m_escolha;
+    ObservadorGeracao& m_obs;
+    LogValidacao m_log;
+    QString m_destino;
+    std::unique_ptr<ArquivoREM> m_arquivo;
+    std::optional<Consulta> m_consulta;
+    std::function<FuncaoConstrutor(const QString&)> m_busca;
+    std::atomic<bool> m_executando{false};
+};
+
+} // namespace xanto
+
+// Registra o construtor de um arquivo pelo seu nome, ao carregar o programa.
+#define XANTO_CONSTRUTOR(NOME)                                                                                         \
+    void NOME(::xanto::Geracao& g);                                                                                    \
+    namespace {                                                                                                        \
+    [[maybe_unused]] const bool registrado_##NOME = ::xanto::registrarConstrutor(QStringLiteral(#NOME), &NOME);        \
+    }
+
+// Registra o leiaute (tabela de campos) para quem lê os arquivos de volta.
+#define XANTO_LEIAUTE(VARIAVEL)                                                                                        \
+    namespace {                                                                                                        \
+    [[maybe_unused]] const bool leiaute_##VARIAVEL = (::xanto::registrarLeiaute(&VARIAVEL), true);                     \
+    }

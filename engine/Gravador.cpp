@@ -1,0 +1,74 @@
+#include "engine/Gravador.h"
+
+#include "util/Erros.h"
+#include "util/Win1252.h"
+
+namespace xanto {
+
+ArquivoREM::ArquivoREM(const QString& caminho) : m_caminho(caminho), m_arquivo(caminho)
+{
+    if (QFile::exists(caminho) && !QFile::remove(caminho))
+        throw Erro(QStringLiteral("Erro de entrada/saída: não foi possível substituir o arquivo %1").arg(caminho));
+    if (!m_arquivo.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        throw Erro(QStringLiteral("Erro de entrada/saída: não foi possível criar o arquivo %1 (%2)")
+                       .arg(caminho, m_arquivo.errorString()));
+}
+
+void ArquivoREM::gravar(QStringView linha)
+{
+    m_buffer.truncate(0);
+    Win1252::codificarEm(linha, m_buffer);
+    m_buffer.append("\r\n", 2);
+    if (m_arquivo.write(m_buffer) != m_buffer.size() || !m_arquivo.flush())
+        throw Erro(QStringLiteral("Erro de entrada/saída ao gravar o arquivo %1 (%2)").arg(m_caminho, m_arquivo.errorString()));
+}
+
+void ArquivoREM::fechar()
+{
+    if (m_arquivo.isOpen())
+        m_arquivo.close();
+}
+
+int Quantaslin(const QString& NomeDoArquivo)
+{
+    QFile f(NomeDoArquivo);
+    if (!f.open(QIODevice::ReadOnly))
+        return 0;
+    if (f.atEnd())
+        return 0;
+    QByteArray primeira = f.readLine();
+    int outras = 0;
+    char buf[65536];
+    // As demais linhas só são contadas: lidas em blocos, sem montar cada uma.
+    bool linhaAberta = false;
+    for (;;) {
+        const qint64 n = f.read(buf, sizeof(buf));
+        if (n <= 0)
+            break;
+        for (qint64 i = 0; i < n; ++i) {
+            linhaAberta = true;
+            if (buf[i] == '\n') {
+                ++outras;
+                linhaAberta = false;
+            }
+        }
+    }
+    if (linhaAberta)
+        ++outras;
+    if (outras > 0)
+        return outras + 1;
+    while (primeira.endsWith('\n') || primeira.endsWith('\r'))
+        primeira.chop(1);
+    return primeira.isEmpty() ? 0 : 1;
+}
+
+qint64 tamanhoKb(qint64 bytes)
+{
+    const qint64 q = bytes / 1024;
+    const qint64 r = bytes % 1024;
+    if (r > 512 || (r == 512 && (q % 2) == 1))
+        return q + 1;
+    return q;
+}
+
+} // namespace xanto

@@ -1,0 +1,90 @@
+#include "engine/Partida.h"
+
+#include "config/Caminhos.h"
+#include "config/TrataErros.h"
+#include "db/ModuloDados.h"
+#include "util/Erros.h"
+
+#include <QDate>
+
+namespace xanto {
+
+void verificarVersao(TDM& dm)
+{
+    int script = 0;
+    {
+        auto cur = dm.Conexao().consultar(QStringLiteral("SELECT * FROM VERSAO"));
+        if (cur.proximo())
+            script = cur.texto(u"NROSCRIPT").trimmed().toInt();
+    }
+    if (script < ScriptMinimo)
+        throw ErroInicializacao(QStringLiteral("Atenção"),
+                                QStringLiteral("A Tabela de Definições (TABDEF) está desatualizada!!!") + QChar(13) +
+                                    QStringLiteral("Entre no Módulo Principal > Menu Atualização e efetue a atualização do mesmo!!!"));
+}
+
+void verificarArquivosAuxiliares()
+{
+    if (acharArquivo(CaminhoDB(QStringLiteral("TD")), QStringLiteral("AM_RECEITAS_2015.xml")).isEmpty())
+        throw ErroInicializacao(QStringLiteral("Importante"),
+                                QStringLiteral("Atualize os arquivos auxiliares do Tabdef. \"ZORP - Auxiliares (Tabdef)\" ") + QChar(13) +
+                                    QStringLiteral("Não é possível prosseguir!"));
+}
+
+int SEQTERMO_CONTRATOSADITAMENTO(TDM& dm, const std::function<void(int, int)>& progresso)
+{
+    struct Aditivo {
+        QString contrato, termo, dtlan;
+    };
+    QList<Aditivo> aditivos;
+    {
+        auto cur = dm.Conexao().consultar(QStringLiteral(
+            "SELECT DISTINCT A.CONTRATO, A.TERMO, A.DTLAN FROM CONTRATOSADITAMENTO A WHERE  A.SEQ_TERMO IS NULL  ORDER BY 1,2,3"));
+        while (cur.proximo())
+            aditivos.append({cur.texto(u"CONTRATO"), cur.texto(u"TERMO"), cur.texto(u"DTLAN")});
+    }
+    if (aditivos.isEmpty())
+        return 0;
+    int feitos = 0;
+    if (progresso)
+        progresso(0, int(aditivos.size()));
+    for (const Aditivo& a : aditivos) {
+        // Contrato e termo vêm da base: vão ligados como parâmetros, não colados no comando.
+        int seq = 0;
+        {
+            auto cur = dm.Conexao().consultar(
+                QStringLiteral("SELECT MAX(CAST(COALESCE(A.SEQ_TERMO,0) AS INTEGER)) AS \"SEQ\" FROM CONTRATOSADITAMENTO A WHERE  "
+                               "A.CONTRATO = ?  AND A.TERMO = ? "),
+                {a.contrato, a.termo});
+            if (cur.proximo())
+                seq = cur.texto(u"SEQ").toInt();
+        }
+        const QDate data = QDate::fromString(a.dtlan.section(QLatin1Char(' '), 0, 0), QStringLiteral("dd/MM/yyyy"));
+        dm.Conexao().executar(QStringLiteral("UPDATE CONTRATOSADITAMENTO Z SET Z.SEQ_TERMO = ? WHERE  Z.CONTRATO = ?  AND "
+                                             "Z.DTLAN = ?  AND Z.TERMO = ? "),
+                              {seq + 1, a.contrato, data.toString(QStringLiteral("dd.MM.yyyy")), a.termo});
+        if (progresso)
+            progresso(++feitos, int(aditivos.size()));
+    }
+    return int(aditivos.size());
+}
+
+std::optional<Aviso> avisoReceitasSemCodigo(TDM& dm)
+{
+    auto cur = dm.Conexao().consultar(QStringLiteral(
+        "SELECT DISTINCT A.CODRE FROM RECTAB A INNER JOIN RECDIS B ON B.CODRE = A.CODRE WHERE  B.extra = 'N'  AND "
+        "SUBSTRING(A.CODRE FROM 1 FOR 2) NOT IN ('95')  and COALESCE(A.COD_TCE,'') = '' "));
+    if (!cur.proximo())
+        return std::nullopt;
+    const QChar cr(13);
+    return Aviso{QStringLiteral("Receitas (ZORP x TCE)"),
+                 QStringLiteral("Existe(m) código(s) de receita do ZORP não relacionado ") + cr + QStringLiteral("com a receita do TCE") + cr +
+                     QStringLiteral("Acesse o formulário pelo menu lateral ") + cr + QStringLiteral("Configurações>>Relacionar Receitas")};
+}
+
+void limparCodigosTceVazios(TDM& dm)
+{
+    dm.ExecutaSQL(QStringLiteral("update CONPLA_TCE A set A.CODIGO_TCE = null where A.CODIGO_TCE = '' "));
+}
+
+} // namespace xanto
