@@ -14,8 +14,10 @@ rm -rf "$demo"
 mkdir -p "$demo/ZORP_8/CIDADES/DEMO" "$demo/ZORP_8/TABDEF"
 demo=$(cd "$demo" && pwd)
 for ano in 2015 2016; do
+  # Dados por assunto (fixtures/demo/<ano>/*.sql) entram depois dos gerais, em ordem de nome.
+  extras=$(ls "$fx/demo/$ano"/*.sql 2>/dev/null | sort || true)
   "$criar" --banco "$demo/ZORP_8/CIDADES/DEMO/ARQ$ano/ZORP$ano.FDB" \
-    "$fx/esquema/exercicio.sql" "$fx/demo/exercicio_$ano.sql"
+    "$fx/esquema/exercicio.sql" "$fx/demo/exercicio_$ano.sql" $extras
   mkdir -p "$demo/programa$ano"
   printf '[ZORP]\r\nAno=%s\r\nServidor=\r\nCaminho_Base_Dados=%s/\r\nDiretorio_Servidor=%s/\r\nDLL=\r\nTERMINAL_SERVICES=N\r\n' \
     "$ano" "$demo/ZORP_8/CIDADES/DEMO" "$demo/ZORP_8/CIDADES/DEMO" > "$demo/programa$ano/ZORP.INI"

@@ -6,4 +6,19 @@ raiz=$(cd "$(dirname "$0")/.." && pwd)
 "$raiz/scripts/compilar.sh"
 "$raiz/scripts/criar_demo.sh"
 build=${XANTO_BUILD:-$raiz/build}
-"$build/app/xanto-criar-base" --listar "$raiz/demo/ZORP_8/CIDADES/DEMO/ARQ2016/ZORP2016.FDB"
+
+# Remessas de janeiro e de março de 2016 e de janeiro de 2015 da prefeitura (entidade 001).
+# A demonstração tem problemas de propósito: o código 1 (arquivos com erro) é esperado.
+gerar() {
+  destino="$raiz/demo/remessa-$1-$2"
+  mkdir -p "$destino"
+  echo
+  echo "=== Remessa $2/$1 -> $destino"
+  "$build/app/xanto-gerar" --pasta-programa "$raiz/demo/programa$1" --entidade 1 --mes "$2" --destino "$destino" || {
+    codigo=$?
+    [ "$codigo" -eq 1 ] || exit "$codigo"
+  }
+}
+gerar 2016 01
+gerar 2016 03
+gerar 2015 01

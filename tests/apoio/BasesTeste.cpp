@@ -27,13 +27,17 @@ QString montarModelo(const QString& nome, const QStringList& scripts)
     QMutexLocker g(&trava);
     if (auto it = feitos.constFind(chave); it != feitos.constEnd())
         return it.value();
-    const QString caminho = pastaModelos().filePath(QStringLiteral("%1_%2.fdb").arg(nome).arg(feitos.size()));
+    static int contador = 0;
+    const QString caminho = pastaModelos().filePath(QStringLiteral("%1_%2.fdb").arg(nome).arg(++contador));
     db::ParametrosConexao p = parametros(caminho);
     p.usuario = QStringLiteral("SYSDBA");
-    {
+    try {
         auto con = db::Conexao::criarBanco(p);
         for (const QString& s : scripts)
             db::executarArquivoScript(*con, pastaFixtures() + QLatin1Char('/') + s);
+    } catch (...) {
+        QFile::remove(caminho);
+        throw;
     }
     feitos.insert(chave, caminho);
     return caminho;

@@ -1,0 +1,100 @@
+// xanto-gerar como processo: argumentos ruins, configuração e banco ausentes terminam com código 2
+// e mensagem clara; uma geração sem problemas termina com 0.
+#include "apoio/Instalacao.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace xanto;
+using teste::Instalacao;
+
+namespace {
+
+struct Execucao {
+    int codigo = -1;
+    QString saida;
+    QString erros;
+};
+
+Execucao rodar(const QStringList& argumentos)
+{
+    QProcess p;
+    p.start(QStringLiteral(XANTO_BIN "/app/xanto-gerar"), argumentos);
+    p.waitForFinished(120000);
+    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromUtf8(p.readAllStandardOutput()),
+            QString::fromUtf8(p.readAllStandardError())};
+}
+
+TEST(LinhaDeComando, Ajuda)
+{
+    const Execucao e = rodar({QStringLiteral("--help")});
+    EXPECT_EQ(e.codigo, 0);
+    EXPECT_TRUE(e.saida.contains(QStringLiteral("--pasta-programa")));
+    EXPECT_TRUE(e.saida.contains(QStringLiteral("mês de referência")));
+}
+
+TEST(LinhaDeComando, EntradasRuinsTerminamComCodigo2)
+{
+    Instalacao inst;
+    inst.desconectar(); // o motor embutido não divide a base com outro processo
+    const QString p = inst.pastaPrograma();
+    const QString d = inst.destino();
+    QTemporaryDir semIni;
+    const struct {
+        QStringList args;
+        const char* mensagem;
+    } casos[] = {
+        {{"--pasta-programa", p, "--entidade", "99", "--mes", "01", "--destino", d}, "Entidade 99 não encontrada"},
+        {{"--pasta-programa", p, "--entidade", "1", "--mes", "13", "--destino", d}, "Mês de referência inválido"},
+        {{"--pasta-programa", p, "--entidade", "1", "--mes", "01", "--destino", d + "/nao_existe"}, "Local onde o Arquivo será gerado Inexistente!"},
+        {{"--pasta-programa", semIni.path(), "--entidade", "1", "--mes", "01", "--destino", d}, "ZORP.INI não encontrado"},
+        {{"--pasta-programa", p, "--entidade", "1", "--mes", "01", "--destino", d, "--grupos", "folha"}, "Grupo desconhecido"},
+        {{"--entidade", "1"}, "Mês de referência inválido"},
+    };
+    for (const auto& c : casos) {
+        const Execucao e = rodar(c.args);
+        EXPECT_EQ(e.codigo, 2) << c.mensagem;
+        EXPECT_TRUE(e.erros.contains(QString::fromUtf8(c.mensagem))) << e.erros.toStdString();
+    }
+    EXPECT_TRUE(QDir(d).entryList(QDir::Files).isEmpty());
+}
+
+TEST(LinhaDeComando, BancoInacessivelELogQueNaoPodeSerGravado)
+{
+    Instalacao inst;
+    inst.desconectar();
+    const QStringList args{QStringLiteral("--pasta-programa"), inst.pastaPrograma(), QStringLiteral("--entidade"), QStringLiteral("1"),
+                           QStringLiteral("--mes"), QStringLiteral("01"), QStringLiteral("--destino"), inst.destino()};
+    // Um LOG_ERROS.XML que não pode ser substituído para a geração antes de qualquer arquivo.
+    ASSERT_TRUE(QDir().mkpath(inst.pastaPrograma() + QStringLiteral("/LOG_ERROS.XML/x")));
+    Execucao e = rodar(args);
+    EXPECT_EQ(e.codigo, 2);
+    EXPECT_TRUE(e.erros.contains(QStringLiteral("LOG_ERROS.XML"))) << e.erros.toStdString();
+    EXPECT_TRUE(QDir(inst.destino()).entryList(QDir::Files).isEmpty());
+    QDir(inst.pastaPrograma() + QStringLiteral("/LOG_ERROS.XML")).removeRecursively();
+
+    QFile::rename(inst.bancoExercicio(), inst.bancoExercicio() + QStringLiteral(".fora"));
+    e = rodar(args);
+    EXPECT_EQ(e.codigo, 2);
+    EXPECT_FALSE(e.erros.trimmed().isEmpty());
+}
+
+TEST(LinhaDeComando, GeracaoSemErrosTravaODiario)
+{
+    Instalacao inst;
+    inst.sql(QStringLiteral("UPDATE TABEMPRESA SET TRAVA = '2016-01-31' WHERE EMPRESA = 1"));
+    inst.desconectar();
+    const Execucao e = rodar({QStringLiteral("--pasta-programa"), inst.pastaPrograma(), QStringLiteral("--entidade"), QStringLiteral("001"),
+                              QStringLiteral("--mes"), QStringLiteral("3"), QStringLiteral("--destino"), inst.destino() + QStringLiteral("/"),
+                              QStringLiteral("--grupos"), QStringLiteral("orcamento")});
+    EXPECT_EQ(e.codigo, 0) << e.erros.toStdString();
+    EXPECT_TRUE(e.saida.contains(QStringLiteral("acaogoverno.rem"))) << e.saida.toStdString();
+    EXPECT_TRUE(e.saida.contains(QStringLiteral("Arquivos Gerados com Sucesso!")));
+    EXPECT_TRUE(e.saida.contains(QStringLiteral("Contabilidade travada até o dia 31/01/2016!!!")));
+    EXPECT_TRUE(QFile::exists(inst.destino() + QStringLiteral("/acaogoverno.rem")));
+}
+
+} // namespace
