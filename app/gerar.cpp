@@ -75,26 +75,8 @@ QString textoTraducao(const Traducao& t)
 
 QString traduzir(const std::exception& e)
 {
-    if (const auto* ini = dynamic_cast<const ErroInicializacao*>(&e))
-        return ini->titulo() + QStringLiteral(": ") + ini->mensagem();
-    if (const auto* ger = dynamic_cast<const ErroGeracao*>(&e)) {
-        QString causa;
-        try {
-            std::rethrow_exception(ger->causa());
-        } catch (const std::exception& c) {
-            causa = textoTraducao(traduzirExcecao(c));
-            if (causa.isEmpty())
-                causa = QString::fromUtf8(c.what());
-        } catch (...) {
-        }
-        return QStringLiteral("Erro ao gerar o arquivo %1, registro %2:\n%3").arg(ger->arquivo()).arg(ger->registro()).arg(causa);
-    }
-    if (dynamic_cast<const ErroBanco*>(&e) || dynamic_cast<const ErroConversao*>(&e)) {
-        const QString t = textoTraducao(traduzirExcecao(e));
-        if (!t.isEmpty())
-            return t;
-    }
-    return QString::fromUtf8(e.what());
+    const QString t = textoTraducao(traduzirErroGeracao(e));
+    return t.isEmpty() ? QString::fromUtf8(e.what()) : t;
 }
 
 QString iconeTexto(IconeArquivo i)

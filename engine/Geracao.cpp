@@ -85,6 +85,33 @@ ErroGeracao::ErroGeracao(QString arquivo, int registro, std::exception_ptr causa
 {
 }
 
+Traducao traduzirErroGeracao(const std::exception& e)
+{
+    if (const auto* ini = dynamic_cast<const ErroInicializacao*>(&e)) {
+        Traducao t;
+        t.mensagens.append({ini->titulo(), MensagemErro::Icone::Erro, ini->mensagem()});
+        t.encerrarPrograma = true;
+        return t;
+    }
+    if (const auto* ger = dynamic_cast<const ErroGeracao*>(&e)) {
+        Traducao t;
+        try {
+            std::rethrow_exception(ger->causa());
+        } catch (const std::exception& causa) {
+            t = traduzirExcecao(causa);
+        } catch (...) {
+            t = traduzirExcecaoAtual();
+        }
+        const QString onde = QStringLiteral("Arquivo %1, registro %2:").arg(ger->arquivo()).arg(ger->registro()) + QChar(13);
+        if (t.mensagens.isEmpty())
+            t.mensagens.append({QStringLiteral("Atenção"), MensagemErro::Icone::Erro, ger->mensagem()});
+        else
+            t.mensagens.first().texto.prepend(onde);
+        return t;
+    }
+    return traduzirExcecao(e);
+}
+
 // ---------------------------------------------------------------- geração
 
 Geracao::Geracao(TDM& dm, EscolhaArquivos& escolha, ObservadorGeracao& observador)

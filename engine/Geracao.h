@@ -10,6 +10,7 @@
 #include "engine/Leiaute.h"
 #include "engine/LogValidacao.h"
 #include "engine/Observador.h"
+#include "config/TraducaoErros.h"
 #include "util/Erros.h"
 
 #include <QList>
@@ -70,6 +71,10 @@ private:
     int m_registro;
     std::exception_ptr m_causa;
 };
+
+// Tradução em português de qualquer erro que a partida ou a geração deixem escapar: a caixa de
+// partida com seu título; o erro de um construtor com o arquivo e o registro antes do texto.
+Traducao traduzirErroGeracao(const std::exception& e);
 
 class Geracao {
 public:

@@ -1,0 +1,668 @@
+#include "app/gui/FrmGerar.h"
+
+#include "app/gui/Icones.h"
+#include "app/gui/Interacao.h"
+#include "app/gui/RelLog.h"
+#include "config/Caminhos.h"
+#include "config/Ini.h"
+#include "config/TrataErros.h"
+#include "db/ModuloDados.h"
+#include "engine/Partida.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSplitter>
+#include <QTabWidget>
+#include <QTableView>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+namespace xanto::gui {
+namespace {
+
+const QStringList& listaMeses()
+{
+    static const QStringList m{QStringLiteral("01 - Janeiro "),  QStringLiteral("02 - Fevereiro"), QStringLiteral("03 - Março "),
+                               QStringLiteral("04 - Abril"),     QStringLiteral("05 - Maio "),     QStringLiteral("06 - Junho"),
+                               QStringLiteral("07 - Julho "),    QStringLiteral("08 -  Agosto"),   QStringLiteral("09 - Setembro "),
+                               QStringLiteral("10 - Outubro "),  QStringLiteral("11 - Novembro "), QStringLiteral("12 - Dezembro")};
+    return m;
+}
+
+const QColor kVermelhoClaro(255, 230, 230);
+
+QString titulo(const char* t) { return QString::fromUtf8(t); }
+
+QLabel* rotuloTitulo(const QString& texto)
+{
+    auto* l = new QLabel(texto);
+    QFont f = l->font();
+    f.setPointSizeF(f.pointSizeF() * 1.35);
+    f.setBold(true);
+    l->setFont(f);
+    l->setStyleSheet(QStringLiteral("color:#0D47A1;"));
+    return l;
+}
+
+} // namespace
+
+FrmGerar::FrmGerar(TDM& dm, QWidget* pai) : QWidget(pai), m_dm(dm)
+{
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(QStringLiteral("Gerador de Arquivos E-CONTAS"));
+    setWindowIcon(iconePrograma());
+    montar();
+}
+
+FrmGerar::~FrmGerar()
+{
+    if (m_geracao)
+        m_geracao->parar();
+}
+
+void FrmGerar::montar()
+{
+    auto* raiz = new QVBoxLayout(this);
+    m_abas = new QTabWidget;
+    m_abaGeracao = montarAbaGeracao();
+    m_abaLog = montarAbaLog();
+    m_abaEscolha = montarAbaEscolha();
+    m_abaSql = new QWidget;
+    {
+        auto* l = new QVBoxLayout(m_abaSql);
+        m_sql = new QPlainTextEdit;
+        m_sql->setReadOnly(true);
+        m_sql->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+        l->addWidget(m_sql);
+    }
+    m_abas->addTab(m_abaGeracao, QStringLiteral("Gerador de Arquivos E-CONTAS"));
+    m_abas->addTab(m_abaLog, QStringLiteral("LOG de Erros"));
+    m_abas->addTab(m_abaEscolha, QStringLiteral("Escolha os Arquivos"));
+    m_abas->addTab(m_abaSql, QStringLiteral("SQL dos Arquivos"));
+    raiz->addWidget(m_abas, 1);
+
+    auto* rodape = new QHBoxLayout;
+    m_contaErros = new QLabel(QStringLiteral("..."));
+    m_contaErros->setStyleSheet(QStringLiteral("color:#C62828; font-weight:bold;"));
+    m_errosIgnorados = new QLabel(QStringLiteral("..."));
+    m_errosIgnorados->setVisible(false);
+    m_ok = new QPushButton(QStringLiteral("&Gerar Arquivos"));
+    m_ok->setIcon(iconeArquivo(IconeArquivo::Sucesso));
+    m_ok->setDefault(true);
+    m_cancelar = new QPushButton(QStringLiteral("Cancela&r"));
+    m_cancelar->setIcon(iconeArquivo(IconeArquivo::ComErros));
+    rodape->addWidget(m_contaErros);
+    rodape->addWidget(m_errosIgnorados);
+    rodape->addStretch(1);
+    rodape->addWidget(m_ok);
+    rodape->addWidget(m_cancelar);
+    raiz->addLayout(rodape);
+
+    connect(m_ok, &QPushButton::clicked, this, [this] { protegido(this, [this] { BtnOkClick(); }); });
+    connect(m_cancelar, &QPushButton::clicked, this, [this] { protegido(this, [this] { BtnCancelClick(); }); });
+}
+
+QWidget* FrmGerar::montarAbaGeracao()
+{
+    auto* aba = new QWidget;
+    auto* l = new QVBoxLayout(aba);
+    l->addWidget(rotuloTitulo(QStringLiteral("E-CONTAS 2015")));
+
+    m_selecao = new QWidget;
+    auto* sel = new QHBoxLayout(m_selecao);
+    sel->setContentsMargins(0, 0, 0, 0);
+    auto* form = new QFormLayout;
+    m_entidades = new QComboBox;
+    m_entidades->setMinimumWidth(380);
+    m_meses = new QComboBox;
+    m_meses->addItems(listaMeses());
+    auto* linhaPasta = new QHBoxLayout;
+    m_pasta = new QLineEdit(QStringLiteral("C:\\TEMP\\E-CONTAS\\"));
+    m_abre = new QPushButton(QStringLiteral("..."));
+    m_abre->setToolTip(QStringLiteral("Escolher a pasta"));
+    m_abre->setFixedWidth(36);
+    linhaPasta->addWidget(m_pasta, 1);
+    linhaPasta->addWidget(m_abre);
+    form->addRow(QStringLiteral("Entidade"), m_entidades);
+    form->addRow(QStringLiteral("Mês de Referência"), m_meses);
+    form->addRow(QStringLiteral("Pasta onde os arquivos serão salvos"), linhaPasta);
+    sel->addLayout(form, 3);
+
+    auto* caixaGrupos = new QGroupBox(QStringLiteral("Selecione o que será gerado"));
+    auto* g = new QVBoxLayout(caixaGrupos);
+    const char* nomes[] = {"ORÇAMENTO", "CONTÁBIL", "EXECUÇÃO ORÇAMENTÁRIA", "ATOS JURÍDICOS"};
+    for (int i = 0; i < 4; ++i) {
+        m_grupos[i] = new QCheckBox(QString::fromUtf8(nomes[i]));
+        m_grupos[i]->setChecked(true);
+        g->addWidget(m_grupos[i]);
+        connect(m_grupos[i], &QCheckBox::toggled, this, [this] { CkOrcamClick(); });
+    }
+    m_vazio = new QCheckBox(QStringLiteral("Gerar Arquivos sem Registros"));
+    m_vazio->setVisible(false);
+    g->addWidget(m_vazio);
+    sel->addWidget(caixaGrupos, 2);
+    l->addWidget(m_selecao);
+
+    m_arquivos = new QTreeWidget;
+    m_arquivos->setRootIsDecorated(false);
+    m_arquivos->setUniformRowHeights(true);
+    m_arquivos->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_arquivos->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_arquivos->setAlternatingRowColors(false);
+    m_arquivos->setHeaderLabels({QStringLiteral("Arquivo"), QStringLiteral("Status"), QStringLiteral("Tipo de Arquivo"),
+                                 QStringLiteral("Linhas"), QStringLiteral("Data"), QStringLiteral("Tamanho"), QStringLiteral("Status")});
+    const int larguras[] = {250, 120, 170, 80, 100, 100, 200};
+    for (int i = 0; i < 7; ++i)
+        m_arquivos->setColumnWidth(i, larguras[i]);
+    m_arquivos->headerItem()->setTextAlignment(1, Qt::AlignCenter);
+    l->addWidget(m_arquivos, 1);
+    connect(m_arquivos, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem* item) {
+        // LstArqsDblClick: abre o arquivo no editor do sistema; qualquer falha é ignorada.
+        try {
+            if (!item || item->text(0).trimmed().isEmpty())
+                return;
+            const QString arquivo = juntar(m_pasta->text(), item->text(0));
+            if (!QFileInfo::exists(arquivo))
+                return;
+            const QString editor = lerZorpIni().valor(QStringLiteral("MIRDA2013"), QStringLiteral("BLOCO_NOTAS")).trimmed();
+            if (editor.isEmpty())
+                interacao().abrirArquivo(arquivo);
+            else if (QFileInfo::exists(editor))
+                interacao().iniciarPrograma(editor, {arquivo});
+        } catch (...) {
+        }
+    });
+
+    // Legenda dos ícones: 1, 0, 4, 3 e 2.
+    auto* legenda = new QHBoxLayout;
+    const std::pair<IconeArquivo, const char*> itens[] = {{IconeArquivo::Sucesso, "Gerado com Sucesso"},
+                                                          {IconeArquivo::ComErros, "Criado com Erros"},
+                                                          {IconeArquivo::Advertencias, "Com Advertências"},
+                                                          {IconeArquivo::SendoPreenchido, "Sendo Preenchido"},
+                                                          {IconeArquivo::SemRegistros, "Sem Registros"}};
+    for (const auto& [icone, texto] : itens) {
+        auto* img = new QLabel;
+        img->setPixmap(pixmapArquivo(icone, 16));
+        legenda->addWidget(img);
+        legenda->addWidget(new QLabel(QString::fromUtf8(texto)));
+        legenda->addSpacing(16);
+    }
+    legenda->addStretch(1);
+    l->addLayout(legenda);
+
+    connect(m_abre, &QPushButton::clicked, this, [this] { protegido(this, [this] { BtnAbreClick(); }); });
+    return aba;
+}
+
+QWidget* FrmGerar::montarAbaLog()
+{
+    auto* aba = new QWidget;
+    auto* l = new QVBoxLayout(aba);
+    l->addWidget(rotuloTitulo(QStringLiteral("Log de Erros")));
+    auto* barra = new QHBoxLayout;
+    barra->addWidget(new QLabel(QStringLiteral("Filtrar por: ")));
+    m_filtroTipo = new QComboBox;
+    m_filtroTipo->addItems({QStringLiteral("Erros"), QStringLiteral("Advertências"), QStringLiteral("Erros e Advertências"), QString()});
+    m_filtroTipo->setCurrentIndex(2);
+    barra->addWidget(m_filtroTipo);
+    barra->addSpacing(20);
+    barra->addWidget(new QLabel(QStringLiteral("Arquivo:")));
+    m_filtroArquivo = new QComboBox;
+    m_filtroArquivo->setMinimumWidth(260);
+    m_filtroArquivo->addItem(QStringLiteral("TODOS"));
+    barra->addWidget(m_filtroArquivo);
+    barra->addStretch(1);
+    l->addLayout(barra);
+
+    m_modeloLog = new ModeloLog(this);
+    m_filtro = new FiltroLog(this);
+    m_filtro->setSourceModel(m_modeloLog);
+    m_grade = new QTableView;
+    m_grade->setModel(m_filtro);
+    m_grade->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    m_grade->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_grade->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_grade->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_grade->verticalHeader()->setVisible(false);
+    m_grade->setWordWrap(false);
+    m_grade->horizontalHeader()->setSectionsClickable(true);
+    m_grade->horizontalHeader()->setSortIndicatorShown(true);
+    m_grade->setColumnWidth(ModeloLog::Msg, 40);
+    m_grade->setColumnWidth(ModeloLog::Arquivo, 190);
+    m_grade->setColumnWidth(ModeloLog::Descricao, 380);
+    m_grade->setColumnWidth(ModeloLog::Resolver, 380);
+    m_grade->setColumnWidth(ModeloLog::Registro, 95);
+    m_grade->setColumnWidth(ModeloLog::TipoArquivo, 200);
+    m_grade->setColumnWidth(ModeloLog::Data, 120);
+    m_grade->setColumnWidth(ModeloLog::Hora, 80);
+    connect(m_grade->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int coluna) {
+        ORDENA_GRID(*m_filtro, coluna);
+        m_grade->horizontalHeader()->setSortIndicator(m_filtro->sortColumn(), m_filtro->sortOrder());
+        m_grade->scrollToTop();
+        if (m_filtro->rowCount() > 0)
+            m_grade->selectRow(0);
+    });
+    auto mostrarCelula = [this](const QModelIndex& i) {
+        m_memo->clear();
+        if (!i.isValid())
+            return;
+        QString texto = i.data(Qt::DisplayRole).toString();
+        if (i.column() == ModeloLog::Msg)
+            texto = i.data(ModeloLog::PapelOrdem).toString();
+        m_memo->setPlainText(texto);
+    };
+    connect(m_grade, &QTableView::clicked, this, mostrarCelula);
+    connect(m_grade->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [mostrarCelula](const QModelIndex& atual, const QModelIndex&) { mostrarCelula(atual); });
+
+    auto* divisor = new QSplitter(Qt::Vertical);
+    divisor->addWidget(m_grade);
+    m_memo = new QPlainTextEdit;
+    m_memo->setReadOnly(true);
+    divisor->addWidget(m_memo);
+    divisor->setStretchFactor(0, 4);
+    divisor->setStretchFactor(1, 1);
+    l->addWidget(divisor, 1);
+
+    auto* baixo = new QHBoxLayout;
+    baixo->addStretch(1);
+    auto* imprimir = new QPushButton(QStringLiteral("Imprimir"));
+    baixo->addWidget(imprimir);
+    l->addLayout(baixo);
+    connect(imprimir, &QPushButton::clicked, this, [this] { protegido(this, [this] { imprimirLog(); }); });
+    connect(m_filtroTipo, &QComboBox::currentIndexChanged, this, [this] { aplicarFiltroLog(); });
+    connect(m_filtroArquivo, &QComboBox::currentIndexChanged, this, [this] { aplicarFiltroLog(); });
+    return aba;
+}
+
+QWidget* FrmGerar::montarAbaEscolha()
+{
+    auto* aba = new QWidget;
+    auto* l = new QVBoxLayout(aba);
+    l->addWidget(rotuloTitulo(QStringLiteral("Escolha de Arquivos REM (E-Contas) a serem gerados.")));
+    m_lista = new QListWidget;
+    m_lista->setFlow(QListView::TopToBottom);
+    m_lista->setWrapping(true);
+    m_lista->setResizeMode(QListView::Adjust);
+    m_lista->setUniformItemSizes(true);
+    l->addWidget(m_lista, 1);
+    m_marcarTodos = new QCheckBox(QStringLiteral("Marcar/Desmarcar Todos."));
+    m_marcarTodos->setChecked(true);
+    l->addWidget(m_marcarTodos);
+    l->addWidget(new QLabel(
+        QStringLiteral("  Mesmo marcando todos os Arquivos o sistema só irá gerar os que forem referentes ao Tipo escolhido.")));
+    connect(m_marcarTodos, &QCheckBox::toggled, this, [this] { CheckBoxREMClick(); });
+    connect(m_lista, &QListWidget::itemChanged, this, [this](QListWidgetItem* item) {
+        if (m_sincronizando || !item)
+            return;
+        m_escolhaArquivos.marcar(m_lista->row(item), item->checkState() == Qt::Checked);
+    });
+    return aba;
+}
+
+void FrmGerar::sincronizarEscolha()
+{
+    m_sincronizando = true;
+    m_lista->clear();
+    int larguraMax = 0;
+    const QFontMetrics fm(m_lista->font());
+    for (const EntradaEscolha& e : m_escolhaArquivos.entradas()) {
+        auto* item = new QListWidgetItem(e.texto, m_lista);
+        Qt::ItemFlags f = Qt::ItemIsUserCheckable | Qt::ItemIsSelectable;
+        if (e.habilitada)
+            f |= Qt::ItemIsEnabled;
+        item->setFlags(f);
+        item->setCheckState(e.marcada ? Qt::Checked : Qt::Unchecked);
+        larguraMax = std::max(larguraMax, fm.horizontalAdvance(e.texto) + 40);
+    }
+    // Quatro colunas: a altura de cada uma comporta um quarto das entradas.
+    const int linhas = std::max<int>(1, int((m_lista->count() + 3) / 4));
+    const int alturaItem = fm.height() + 8;
+    m_lista->setGridSize(QSize(std::max(larguraMax, 260), alturaItem));
+    m_lista->setMinimumHeight(std::min(linhas * alturaItem + 12, 600));
+    m_sincronizando = false;
+}
+
+void FrmGerar::CkOrcamClick()
+{
+    GruposEscolhidos g;
+    g.orcamento = m_grupos[0]->isChecked();
+    g.contabil = m_grupos[1]->isChecked();
+    g.execucao = m_grupos[2]->isChecked();
+    g.juridico = m_grupos[3]->isChecked();
+    m_escolhaArquivos.PreencheEscolheArq(g, m_marcarTodos->isChecked());
+    sincronizarEscolha();
+}
+
+void FrmGerar::CheckBoxREMClick()
+{
+    m_escolhaArquivos.CheckBoxREMClick(m_marcarTodos->isChecked());
+    sincronizarEscolha();
+}
+
+QString FrmGerar::caminhoParametros() const
+{
+    const QString pasta = CaminhoDB(QStringLiteral("D"));
+    const QString achado = acharArquivo(pasta, QStringLiteral("XANTOPARAM.INI"));
+    return achado.isEmpty() ? juntar(pasta, QStringLiteral("XANTOPARAM.INI")) : achado;
+}
+
+void FrmGerar::lerParametros()
+{
+    const ArquivoIni ini = ArquivoIni::ler(caminhoParametros());
+    const QString s = QStringLiteral("XANTO");
+    auto inteiro = [&](const char* chave, int padrao) {
+        bool ok = false;
+        const int v = ini.valor(s, QString::fromLatin1(chave)).trimmed().toInt(&ok);
+        return ok ? v : padrao;
+    };
+    auto booleano = [&](const char* chave, bool padrao) {
+        const QString v = ini.valor(s, QString::fromLatin1(chave)).trimmed();
+        if (v.isEmpty())
+            return padrao;
+        return v == QLatin1String("1") || v.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0;
+    };
+    m_pasta->setText(ini.valor(s, QStringLiteral("CAMINHO")));
+    const int entidade = inteiro("ENTIDADE", 0);
+    m_entidades->setCurrentIndex(entidade >= 0 && entidade < m_entidades->count() ? entidade : -1);
+    const int mes = inteiro("REFERENCIA", -1);
+    m_meses->setCurrentIndex(mes >= 0 && mes < m_meses->count() ? mes : 0);
+    m_vazio->setChecked(booleano("VAZIO", false));
+    const char* chaves[] = {"CKORCA", "CKCONT", "CKEXEC", "CKJURI"};
+    for (int i = 0; i < 4; ++i) {
+        const QSignalBlocker b(m_grupos[i]);
+        m_grupos[i]->setChecked(booleano(chaves[i], true));
+    }
+}
+
+void FrmGerar::gravarParametros()
+{
+    const QString caminho = caminhoParametros();
+    ArquivoIni ini = ArquivoIni::ler(caminho);
+    const QString s = QStringLiteral("XANTO");
+    auto b = [](bool v) { return v ? QStringLiteral("1") : QStringLiteral("0"); };
+    ini.gravar(s, QStringLiteral("CAMINHO"), m_pasta->text());
+    ini.gravar(s, QStringLiteral("ENTIDADE"), QString::number(m_entidades->currentIndex()));
+    ini.gravar(s, QStringLiteral("REFERENCIA"), QString::number(m_meses->currentIndex()));
+    ini.gravar(s, QStringLiteral("VAZIO"), b(m_vazio->isChecked()));
+    ini.gravar(s, QStringLiteral("CKORCA"), b(m_grupos[0]->isChecked()));
+    ini.gravar(s, QStringLiteral("CKCONT"), b(m_grupos[1]->isChecked()));
+    ini.gravar(s, QStringLiteral("CKJURI"), b(m_grupos[3]->isChecked()));
+    ini.gravar(s, QStringLiteral("CKEXEC"), b(m_grupos[2]->isChecked()));
+    ini.salvar(caminho); // as escolhas são conveniência: uma pasta só de leitura não impede a geração
+}
+
+void FrmGerar::FormShow()
+{
+    mostrarAbaLog(false);
+    m_abas->setTabVisible(m_abas->indexOf(m_abaSql), false);
+    m_abas->setCurrentWidget(m_abaGeracao);
+    if (QFileInfo::exists(juntar(pastaPrograma(), QStringLiteral("tce_debug.config"))) ||
+        QFileInfo::exists(QStringLiteral("C:\\QUORVANE\\ZORP_8\\tce_debug.config")))
+        m_abas->setTabVisible(m_abas->indexOf(m_abaSql), true);
+
+    m_dm.reabrirCliente();
+    m_entidades->clear();
+    {
+        auto cur = m_dm.Conexao().consultar(QStringLiteral("SELECT * FROM TABEMPRESA"));
+        while (cur.proximo()) {
+            const QString codigo = cur.texto(u"EMPRESA").trimmed();
+            m_entidades->addItem(QStringLiteral("%1 - %2").arg(codigo.toLongLong(), 3, 10, QLatin1Char('0')).arg(cur.texto(u"nome").toUpper()),
+                                 codigo);
+        }
+    }
+    m_entidades->setCurrentIndex(m_entidades->count() > 0 ? 0 : -1);
+    m_meses->setCurrentIndex(0);
+    lerParametros();
+    limparCodigosTceVazios(m_dm);
+    CkOrcamClick();
+}
+
+void FrmGerar::mostrarAbaLog(bool mostrar)
+{
+    m_abas->setTabVisible(m_abas->indexOf(m_abaLog), mostrar);
+}
+
+void FrmGerar::aguardarEventos(bool forcar)
+{
+    // A geração roda nesta thread: a janela repinta e o "Cancelar" funciona entre um registro e outro.
+    if (forcar || !m_relogioEventos.isValid() || m_relogioEventos.elapsed() > 40) {
+        QCoreApplication::processEvents();
+        m_relogioEventos.restart();
+    }
+}
+
+void FrmGerar::BtnAbreClick()
+{
+    const QString escolhida = interacao().escolherPasta(this, m_pasta->text().trimmed());
+    if (escolhida.isEmpty())
+        return;
+    QString p = QDir::toNativeSeparators(escolhida);
+    if (!p.endsWith(separadorLocal()))
+        p += separadorLocal();
+    m_pasta->setText(p);
+}
+
+void FrmGerar::BtnCancelClick()
+{
+    if (!m_geracao) {
+        close();
+        return;
+    }
+    m_geracao->parar();
+    QApplication::restoreOverrideCursor();
+}
+
+void FrmGerar::closeEvent(QCloseEvent* e)
+{
+    if (m_geracao) {
+        // A janela não fecha no meio de uma geração: o "Cancelar" para primeiro.
+        m_geracao->parar();
+        e->ignore();
+        return;
+    }
+    QWidget::closeEvent(e);
+}
+
+void FrmGerar::BtnOkClick()
+{
+    if (m_geracao)
+        return; // uma geração por vez
+    m_dm.reabrirCliente();
+    m_abas->setCurrentWidget(m_abaGeracao);
+    mostrarAbaLog(false);
+    m_contaErros->setText(QStringLiteral("..."));
+    m_errosIgnorados->setText(QStringLiteral("..."));
+    m_modeloLog->definir({});
+    m_memo->clear();
+    {
+        const QSignalBlocker b(m_filtroArquivo);
+        m_filtroArquivo->clear();
+        m_filtroArquivo->addItem(QStringLiteral("TODOS"));
+    }
+
+    if (m_entidades->currentIndex() < 0) {
+        mostrar(this, QStringLiteral("Atenção"), Icone::Informacao, QStringLiteral("Selecione uma Entidade."));
+        return;
+    }
+    if (m_pasta->text().trimmed().isEmpty() || !QFileInfo(m_pasta->text()).isDir()) {
+        mostrar(this, QStringLiteral("Atenção"), Icone::Aviso, QStringLiteral("Local onde o Arquivo será gerado Inexistente!"));
+        BtnAbreClick();
+        return;
+    }
+    gravarParametros();
+
+    OpcoesGeracao opcoes;
+    opcoes.empresa = m_entidades->currentData().toString();
+    opcoes.mes = m_meses->currentText().left(2);
+    opcoes.destino = m_pasta->text();
+    opcoes.grupos = {m_grupos[0]->isChecked(), m_grupos[1]->isChecked(), m_grupos[2]->isChecked(), m_grupos[3]->isChecked()};
+
+    m_selecao->setEnabled(false);
+    m_ok->setEnabled(false);
+    m_arquivos->clear();
+    m_sql->clear();
+    Q_EMIT geracaoIniciada();
+
+    Geracao geracao(m_dm, m_escolhaArquivos, *this);
+    m_geracao = &geracao;
+    struct Restaura {
+        FrmGerar* f;
+        ~Restaura()
+        {
+            if (f->m_barraAtual && f->m_linhaAtual) {
+                f->m_barraAtual->hide();
+                f->m_arquivos->removeItemWidget(f->m_linhaAtual, 2);
+            }
+            f->m_barraAtual = nullptr;
+            f->m_linhaAtual = nullptr;
+            f->m_geracao = nullptr;
+            f->m_selecao->setEnabled(true);
+            f->m_ok->setEnabled(true);
+            Q_EMIT f->geracaoTerminada();
+        }
+    } restaura{this};
+
+    const ResultadoGeracao r = geracao.executar(opcoes);
+    switch (r.desfecho) {
+    case Desfecho::Erros:
+        mostrar(this, r.titulo, Icone::Erro, r.mensagem);
+        mostrarAbaLog(true);
+        m_abas->setCurrentWidget(m_abaLog);
+        if (m_filtro->rowCount() > 0)
+            m_grade->selectRow(0);
+        break;
+    case Desfecho::Advertencias:
+        mostrar(this, r.titulo, Icone::Aviso, r.mensagem);
+        mostrarAbaLog(true);
+        break;
+    case Desfecho::Sucesso:
+        mostrar(this, r.titulo, Icone::Informacao, r.mensagem);
+        mostrarAbaLog(true);
+        break;
+    case Desfecho::Cancelado:
+        mostrar(this, r.titulo, Icone::Informacao, r.mensagem);
+        break;
+    }
+}
+
+// ---------------------------------------------------------------- observador
+
+void FrmGerar::arquivoCriado(const QString& arquivo, const QString& grupo)
+{
+    auto* item = new QTreeWidgetItem(m_arquivos);
+    item->setText(0, arquivo);
+    item->setIcon(0, iconeArquivo(IconeArquivo::SendoPreenchido));
+    item->setText(1, QStringLiteral("Concluído!"));
+    item->setTextAlignment(1, Qt::AlignCenter);
+    item->setText(2, grupo);
+    m_linhaAtual = item;
+    m_barraAtual = new QProgressBar;
+    m_barraAtual->setMaximumHeight(16);
+    m_barraAtual->setRange(0, 0); // o total só se sabe no fim: barra em movimento com a contagem
+    m_barraAtual->setFormat(QStringLiteral("%v registros"));
+    m_barraAtual->setTextVisible(true);
+    m_arquivos->setItemWidget(item, 2, m_barraAtual);
+    m_arquivos->scrollToItem(item);
+    aguardarEventos(true);
+}
+
+void FrmGerar::progresso(qint64 feitos, qint64 total)
+{
+    if (m_barraAtual) {
+        if (total > 0)
+            m_barraAtual->setRange(0, int(total));
+        m_barraAtual->setValue(int(feitos));
+    }
+    aguardarEventos();
+}
+
+void FrmGerar::arquivoFechado(const StatusArquivo& s)
+{
+    if (m_linhaAtual) {
+        // A barra some já (a remoção da célula só a apaga quando o laço de eventos voltar).
+        if (QWidget* barra = m_arquivos->itemWidget(m_linhaAtual, 2))
+            barra->hide();
+        m_arquivos->removeItemWidget(m_linhaAtual, 2);
+        m_barraAtual = nullptr;
+        QTreeWidgetItem* item = m_linhaAtual;
+        item->setText(3, QString::number(s.linhas));
+        item->setText(4, s.data.toString(QStringLiteral("dd/MM/yyyy")));
+        item->setText(5, QString::number(s.tamanhoKb) + QStringLiteral(" Kb"));
+        item->setText(6, s.status);
+        item->setIcon(0, iconeArquivo(s.icone));
+        for (int c = 3; c <= 5; ++c)
+            item->setTextAlignment(c, Qt::AlignRight | Qt::AlignVCenter);
+        QBrush fundo;
+        if (s.status.right(10) == QLatin1String("COM ERROS!"))
+            fundo = QBrush(kVermelhoClaro);
+        else if (s.status.right(16) == QLatin1String("COM ADVERTÊNCIA!"))
+            fundo = palette().button();
+        if (fundo.style() != Qt::NoBrush)
+            for (int c = 0; c < 7; ++c)
+                item->setBackground(c, fundo);
+        m_linhaAtual = nullptr;
+    }
+    aguardarEventos(true);
+}
+
+void FrmGerar::entradaLog(const EntradaLog& e, const ContadoresLog& c)
+{
+    m_modeloLog->acrescentar(e);
+    if (m_filtroArquivo->findText(e.ARQUIVO) < 0)
+        m_filtroArquivo->addItem(e.ARQUIVO);
+    if (e.STATUS == QLatin1String("ERRO"))
+        m_contaErros->setText(QString::number(c.ErrosGeral) +
+                              (c.ErrosGeral > 1 ? QStringLiteral(" Erros Encontrados.") : QStringLiteral(" Erro Encontrado.")));
+    aguardarEventos();
+}
+
+void FrmGerar::repetidaIgnorada(const ContadoresLog& c)
+{
+    m_errosIgnorados->setText(QString::number(c.ErroIgnorado) + (c.ErroIgnorado > 1 ? QStringLiteral(" Erros Ignorados Duplicados.")
+                                                                                      : QStringLiteral(" Erro Ignorados Duplicados.")));
+}
+
+void FrmGerar::sqlExecutado(const QString& arquivo, const QString& sql)
+{
+    m_sql->appendPlainText(QStringLiteral("--********** ") + arquivo.toUpper() + QStringLiteral(" **********"));
+    m_sql->appendPlainText(QStringLiteral(" "));
+    m_sql->appendPlainText(sql);
+    m_sql->appendPlainText(QStringLiteral(" \n \n "));
+}
+
+void FrmGerar::aplicarFiltroLog()
+{
+    const FiltroLog::Tipo tipos[] = {FiltroLog::Tipo::Erros, FiltroLog::Tipo::Advertencias, FiltroLog::Tipo::Todos, FiltroLog::Tipo::Nenhum};
+    const int i = m_filtroTipo->currentIndex();
+    m_filtro->definirTipo(i >= 0 && i < 4 ? tipos[i] : FiltroLog::Tipo::Todos);
+    m_filtro->definirArquivo(m_filtroArquivo->currentText());
+}
+
+void FrmGerar::imprimirLog()
+{
+    const QList<EntradaLog> entradas = m_filtro->entradasVisiveis();
+    if (entradas.isEmpty()) {
+        mostrar(this, QStringLiteral("Atenção"), Icone::Informacao, QStringLiteral("Não há registros para Imprimir!!!"));
+        return;
+    }
+    const DadosRelatorio dados = dadosRelatorio(m_dm, entradas);
+    interacao().visualizarImpressao(this, QStringLiteral("Log de Erros"), [dados](QPrinter* p) { desenharRelLog(p, dados); });
+}
+
+} // namespace xanto::gui

@@ -1,0 +1,123 @@
+#include "app/gui/Interacao.h"
+
+#include "engine/Geracao.h"
+
+#include <QApplication>
+#include <QDesktopServices>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
+#include <QProcess>
+#include <QUrl>
+
+namespace xanto::gui {
+namespace {
+
+QString paraTela(QString texto)
+{
+    texto.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    texto.replace(QChar(13), QChar(10));
+    return texto;
+}
+
+class InteracaoPadrao : public Interacao {
+public:
+    void mensagem(QWidget* dono, const QString& titulo, Icone icone, const QString& texto) override
+    {
+        QMessageBox::Icon i = QMessageBox::Information;
+        if (icone == Icone::Aviso)
+            i = QMessageBox::Warning;
+        else if (icone == Icone::Erro)
+            i = QMessageBox::Critical;
+        QMessageBox caixa(i, titulo, paraTela(texto), QMessageBox::Ok, dono);
+        caixa.exec();
+    }
+
+    bool pergunta(QWidget* dono, const QString& titulo, const QString& texto, bool naoPadrao) override
+    {
+        QMessageBox caixa(QMessageBox::Question, titulo, paraTela(texto), QMessageBox::Yes | QMessageBox::No, dono);
+        caixa.setButtonText(QMessageBox::Yes, QStringLiteral("&Sim"));
+        caixa.setButtonText(QMessageBox::No, QStringLiteral("&Não"));
+        caixa.setDefaultButton(naoPadrao ? QMessageBox::No : QMessageBox::Yes);
+        return caixa.exec() == QMessageBox::Yes;
+    }
+
+    QString escolherPasta(QWidget* dono, const QString& inicial) override
+    {
+        return QFileDialog::getExistingDirectory(dono, QStringLiteral("Pasta onde os arquivos serão salvos"), inicial);
+    }
+
+    void visualizarImpressao(QWidget* dono, const QString& titulo, const std::function<void(QPrinter*)>& desenhar) override
+    {
+        QPrinter impressora(QPrinter::HighResolution);
+        impressora.setPageSize(QPageSize(QPageSize::A4));
+        impressora.setPageOrientation(QPageLayout::Portrait);
+        impressora.setPageMargins(QMarginsF(6.35, 6.35, 6.35, 6.35), QPageLayout::Millimeter);
+        impressora.setDocName(titulo);
+        QPrintPreviewDialog previa(&impressora, dono);
+        previa.setWindowTitle(titulo);
+        previa.setWindowState(Qt::WindowMaximized);
+        QObject::connect(&previa, &QPrintPreviewDialog::paintRequested, &previa, [&](QPrinter* p) { desenhar(p); });
+        previa.exec();
+    }
+
+    bool abrirEndereco(const QString& url) override { return QDesktopServices::openUrl(QUrl(url)); }
+    bool abrirArquivo(const QString& caminho) override { return QDesktopServices::openUrl(QUrl::fromLocalFile(caminho)); }
+    bool iniciarPrograma(const QString& programa, const QStringList& argumentos) override
+    {
+        return QProcess::startDetached(programa, argumentos);
+    }
+    void encerrarPrograma() override { QCoreApplication::exit(0); }
+};
+
+std::unique_ptr<Interacao>& atual()
+{
+    static std::unique_ptr<Interacao> i = std::make_unique<InteracaoPadrao>();
+    return i;
+}
+
+std::function<void()>& reconexao()
+{
+    static std::function<void()> f;
+    return f;
+}
+
+void mostrarTraducao(QWidget* dono, const Traducao& t)
+{
+    for (const MensagemErro& m : t.mensagens)
+        mostrar(dono, m.titulo, m.icone, m.texto);
+    if (t.reconectar && reconexao()) {
+        try {
+            reconexao()();
+        } catch (...) {
+        }
+    }
+    if (t.encerrarPrograma)
+        interacao().encerrarPrograma();
+}
+
+} // namespace
+
+Interacao& interacao() { return *atual(); }
+
+std::unique_ptr<Interacao> definirInteracao(std::unique_ptr<Interacao> nova)
+{
+    std::unique_ptr<Interacao> anterior = std::move(atual());
+    atual() = nova ? std::move(nova) : std::make_unique<InteracaoPadrao>();
+    return anterior;
+}
+
+void definirReconexao(std::function<void()> reconectar) { reconexao() = std::move(reconectar); }
+
+void tratarErro(QWidget* dono, const std::exception& e)
+{
+    mostrarTraducao(dono, traduzirErroGeracao(e));
+}
+
+void tratarErroAtual(QWidget* dono)
+{
+    mostrarTraducao(dono, traduzirExcecaoAtual());
+}
+
+} // namespace xanto::gui

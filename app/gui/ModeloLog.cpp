@@ -1,0 +1,126 @@
+#include "app/gui/ModeloLog.h"
+
+#include "app/gui/Icones.h"
+
+namespace xanto::gui {
+
+void ModeloLog::definir(const QList<EntradaLog>& entradas)
+{
+    beginResetModel();
+    m_entradas = entradas;
+    endResetModel();
+}
+
+void ModeloLog::acrescentar(const EntradaLog& e)
+{
+    beginInsertRows({}, int(m_entradas.size()), int(m_entradas.size()));
+    m_entradas.append(e);
+    endInsertRows();
+}
+
+int ModeloLog::rowCount(const QModelIndex& pai) const { return pai.isValid() ? 0 : int(m_entradas.size()); }
+int ModeloLog::columnCount(const QModelIndex& pai) const { return pai.isValid() ? 0 : Colunas; }
+
+QVariant ModeloLog::data(const QModelIndex& i, int papel) const
+{
+    if (!i.isValid() || i.row() >= m_entradas.size())
+        return {};
+    const EntradaLog& e = m_entradas[i.row()];
+    if (papel == Qt::DecorationRole && i.column() == Msg)
+        return iconeArquivo(e.STATUS == QLatin1String("ERRO") ? IconeArquivo::ComErros : IconeArquivo::Advertencias);
+    if (papel == Qt::ToolTipRole && (i.column() == Descricao || i.column() == Resolver || i.column() == Msg))
+        return i.column() == Msg ? e.STATUS : data(i, Qt::DisplayRole);
+    if (papel == Qt::TextAlignmentRole && (i.column() == Registro || i.column() == Data || i.column() == Hora))
+        return int(Qt::AlignCenter);
+    if (papel != Qt::DisplayRole && papel != PapelOrdem)
+        return {};
+    switch (i.column()) {
+    case Msg:
+        return papel == PapelOrdem ? QVariant(e.STATUS) : QVariant();
+    case Arquivo:
+        return e.ARQUIVO;
+    case Descricao:
+        return e.DESCRICAO;
+    case Resolver:
+        return e.RESOLVER;
+    case Registro:
+        return papel == PapelOrdem ? QVariant(e.REGISTRO) : QVariant(QString::number(e.REGISTRO));
+    case TipoArquivo:
+        return e.TIPOARQUIVO;
+    case Data:
+        return papel == PapelOrdem ? QVariant(e.DATA) : QVariant(e.DATA.toString(QStringLiteral("dd/MM/yyyy")));
+    case Hora:
+        return papel == PapelOrdem ? QVariant(e.HORA) : QVariant(e.HORA.toString(QStringLiteral("hh:mm:ss")));
+    }
+    return {};
+}
+
+QVariant ModeloLog::headerData(int secao, Qt::Orientation o, int papel) const
+{
+    if (o != Qt::Horizontal)
+        return {};
+    if (papel == Qt::TextAlignmentRole)
+        return int(Qt::AlignCenter);
+    if (papel != Qt::DisplayRole)
+        return {};
+    static const char* titulos[] = {"MSG", "Arquivo REM", "Descrição do Erro / Advertência", "Como Resolver", "N.º da Linha",
+                                    "Tipo de Arquivo", "Data de Geração", "Hora"};
+    return secao >= 0 && secao < Colunas ? QString::fromUtf8(titulos[secao]) : QVariant();
+}
+
+void FiltroLog::definirTipo(Tipo t)
+{
+    m_tipo = t;
+    invalidateFilter();
+}
+
+void FiltroLog::definirArquivo(const QString& arquivo)
+{
+    m_arquivo = arquivo == QLatin1String("TODOS") ? QString() : arquivo;
+    invalidateFilter();
+}
+
+bool FiltroLog::filterAcceptsRow(int linha, const QModelIndex& pai) const
+{
+    const auto* m = qobject_cast<const ModeloLog*>(sourceModel());
+    if (!m || pai.isValid() || linha >= m->entradas().size())
+        return true;
+    const EntradaLog& e = m->entradas()[linha];
+    const bool erro = e.STATUS == QLatin1String("ERRO");
+    switch (m_tipo) {
+    case Tipo::Erros:
+        if (!erro)
+            return false;
+        break;
+    case Tipo::Advertencias:
+        if (erro)
+            return false;
+        break;
+    case Tipo::Todos:
+    case Tipo::Nenhum:
+        break;
+    }
+    return m_arquivo.isEmpty() || e.ARQUIVO == m_arquivo;
+}
+
+QList<EntradaLog> FiltroLog::entradasVisiveis() const
+{
+    QList<EntradaLog> l;
+    const auto* m = qobject_cast<const ModeloLog*>(sourceModel());
+    if (!m)
+        return l;
+    for (int r = 0; r < rowCount(); ++r)
+        l.append(m->entradas()[mapToSource(index(r, 0)).row()]);
+    return l;
+}
+
+void ORDENA_GRID(QSortFilterProxyModel& modelo, int coluna)
+{
+    modelo.setSortRole(ModeloLog::PapelOrdem);
+    Qt::SortOrder ordem = Qt::AscendingOrder;
+    if (modelo.sortColumn() == coluna && modelo.sortOrder() == Qt::AscendingOrder)
+        ordem = Qt::DescendingOrder;
+    modelo.sort(coluna, ordem);
+}
+
+} // namespace xanto::gui

@@ -1,0 +1,52 @@
+#pragma once
+// O log de validação na grade da aba "LOG de Erros": modelo, filtros por tipo e por arquivo e a
+// ordenação pelo título da coluna (crescente no primeiro clique, depois alternando).
+#include "engine/LogValidacao.h"
+
+#include <QAbstractTableModel>
+#include <QSortFilterProxyModel>
+
+namespace xanto::gui {
+
+class ModeloLog : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    enum Coluna { Msg, Arquivo, Descricao, Resolver, Registro, TipoArquivo, Data, Hora, Colunas };
+    using QAbstractTableModel::QAbstractTableModel;
+
+    void definir(const QList<EntradaLog>& entradas);
+    void acrescentar(const EntradaLog& e);
+    const QList<EntradaLog>& entradas() const { return m_entradas; }
+
+    int rowCount(const QModelIndex& pai = {}) const override;
+    int columnCount(const QModelIndex& pai = {}) const override;
+    QVariant data(const QModelIndex& i, int papel) const override;
+    QVariant headerData(int secao, Qt::Orientation o, int papel) const override;
+
+    static constexpr int PapelOrdem = Qt::UserRole + 1;
+
+private:
+    QList<EntradaLog> m_entradas;
+};
+
+class FiltroLog : public QSortFilterProxyModel {
+    Q_OBJECT
+public:
+    enum class Tipo { Erros, Advertencias, Todos, Nenhum };
+    using QSortFilterProxyModel::QSortFilterProxyModel;
+    void definirTipo(Tipo t);
+    void definirArquivo(const QString& arquivo); // "TODOS" ou vazio: todos
+    QList<EntradaLog> entradasVisiveis() const;  // na ordem da grade (para imprimir)
+
+protected:
+    bool filterAcceptsRow(int linha, const QModelIndex& pai) const override;
+
+private:
+    Tipo m_tipo = Tipo::Todos;
+    QString m_arquivo;
+};
+
+// Clique no título: outra coluna ordena crescente; a mesma alterna decrescente/crescente.
+void ORDENA_GRID(QSortFilterProxyModel& modelo, int coluna);
+
+} // namespace xanto::gui

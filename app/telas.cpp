@@ -1,0 +1,112 @@
+// xanto-telas: desenha as janelas do Xanto sem tela (plataforma offscreen), em 1366x768, e grava
+// PNG de cada uma, o relatório do log em PDF e a sua primeira página em PNG. Usado pelo script
+// scripts/telas.sh para conferir a aparência e para as imagens do README.
+//   xanto-telas --pasta-programa PASTA --destino PASTA --saida PASTA [--mes MM]
+#include "app/gui/FrmGerar.h"
+#include "app/gui/FrmPrincipal.h"
+#include "app/gui/Interacao.h"
+#include "app/gui/RelLog.h"
+#include "config/Caminhos.h"
+#include "db/ModuloDados.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QTabWidget>
+#include <QTableView>
+
+#include <cstdio>
+
+using namespace xanto;
+
+namespace {
+
+// Responde sozinho às perguntas e anota as mensagens (nenhuma janela modal).
+class InteracaoDoScript : public gui::Interacao {
+public:
+    void mensagem(QWidget*, const QString& titulo, gui::Icone, const QString& texto) override
+    {
+        std::printf("[%s] %s\n", qUtf8Printable(titulo), qUtf8Printable(QString(texto).replace(QChar(13), QChar(10))));
+    }
+    bool pergunta(QWidget*, const QString&, const QString&, bool) override { return false; }
+    QString escolherPasta(QWidget*, const QString&) override { return {}; }
+    void visualizarImpressao(QWidget*, const QString&, const std::function<void(QPrinter*)>&) override {}
+    bool abrirEndereco(const QString&) override { return true; }
+    bool abrirArquivo(const QString&) override { return true; }
+    bool iniciarPrograma(const QString&, const QStringList&) override { return true; }
+    void encerrarPrograma() override {}
+};
+
+void gravar(QWidget* w, const QString& pasta, const QString& nome)
+{
+    QCoreApplication::processEvents();
+    const QString caminho = QDir(pasta).filePath(nome);
+    w->grab().save(caminho);
+    std::printf("tela: %s\n", qUtf8Printable(caminho));
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
+    QString destino, saida, mes = QStringLiteral("01");
+    const QStringList a = app.arguments();
+    for (qsizetype i = 1; i + 1 < a.size(); i += 2) {
+        if (a[i] == QLatin1String("--pasta-programa"))
+            definirPastaPrograma(QFileInfo(a[i + 1]).absoluteFilePath());
+        else if (a[i] == QLatin1String("--destino"))
+            destino = a[i + 1];
+        else if (a[i] == QLatin1String("--saida"))
+            saida = a[i + 1];
+        else if (a[i] == QLatin1String("--mes"))
+            mes = a[i + 1];
+    }
+    if (destino.isEmpty() || saida.isEmpty()) {
+        std::fprintf(stderr, "uso: xanto-telas --pasta-programa PASTA --destino PASTA --saida PASTA [--mes MM]\n");
+        return 2;
+    }
+    QDir().mkpath(destino);
+    QDir().mkpath(saida);
+    gui::definirInteracao(std::make_unique<InteracaoDoScript>());
+    try {
+        TDM dm;
+        gui::FrmPrincipal principal;
+        principal.definirModulo(&dm);
+        principal.resize(1366, 768);
+        principal.show();
+        principal.FormShow();
+        gravar(&principal, saida, QStringLiteral("01-principal.png"));
+
+        gui::FrmGerar* g = principal.BtnGerarClick();
+        g->pasta()->setText(QDir(destino).absolutePath() + QLatin1Char('/'));
+        g->meses()->setCurrentIndex(mes.toInt() - 1);
+        gravar(&principal, saida, QStringLiteral("02-geracao.png"));
+        g->abas()->setCurrentIndex(2);
+        gravar(&principal, saida, QStringLiteral("03-escolha.png"));
+        g->abas()->setCurrentIndex(0);
+
+        gui::protegido(g, [g] { g->BtnOkClick(); });
+        g->abas()->setCurrentIndex(0);
+        gravar(&principal, saida, QStringLiteral("04-geracao-apos.png"));
+        g->abas()->setCurrentIndex(1);
+        if (g->filtroLog()->rowCount() > 0)
+            g->gradeLog()->selectRow(0);
+        g->gradeLog()->setFocus();
+        gravar(&principal, saida, QStringLiteral("05-log.png"));
+
+        const gui::DadosRelatorio dados = gui::dadosRelatorio(dm, g->modeloLog()->entradas());
+        const int paginas = gui::gravarRelLogPdf(QDir(saida).filePath(QStringLiteral("06-relatorio-log.pdf")), dados);
+        gui::primeiraPaginaRelLog(dados).save(QDir(saida).filePath(QStringLiteral("06-relatorio-log.png")));
+        std::printf("relatório: %d página(s)\n", paginas);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "%s\n", e.what());
+        return 1;
+    }
+    return 0;
+}

@@ -1,0 +1,55 @@
+// xanto: o programa do contador. Partida: janela principal, módulo de dados (conexão com a base
+// do exercício e sonda do plano de contas do TCE), verificações e então o laço de eventos.
+//   xanto [--pasta-programa PASTA]
+#include "app/gui/FrmPrincipal.h"
+#include "app/gui/Interacao.h"
+#include "config/Caminhos.h"
+#include "config/TrataErros.h"
+#include "db/ModuloDados.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QLocale>
+
+#include <memory>
+
+using namespace xanto;
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Xanto"));
+    QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
+    const QStringList args = app.arguments();
+    for (qsizetype i = 1; i < args.size(); ++i)
+        if (args[i] == QLatin1String("--pasta-programa") && i + 1 < args.size())
+            definirPastaPrograma(QFileInfo(args[++i]).absoluteFilePath());
+
+    gui::FrmPrincipal janela;
+    std::unique_ptr<TDM> dm;
+    try {
+        const QString pastaIni = camIniUsuario(QStringLiteral("ZORP.INI"), false);
+        if (acharArquivo(pastaIni, QStringLiteral("ZORP.INI")).isEmpty()) {
+            gui::mostrar(nullptr, QStringLiteral("Atenção"), gui::Icone::Erro,
+                         QStringLiteral("Arquivo de configuração ZORP.INI não encontrado em ") + QDir::toNativeSeparators(pastaIni) +
+                             QChar(13) + QStringLiteral("O Sistema será finalizado."));
+            return 2;
+        }
+        dm = std::make_unique<TDM>();
+    } catch (const ErroInicializacao& e) {
+        gui::mostrar(nullptr, e.titulo(), gui::Icone::Erro, e.mensagem());
+        return 2;
+    } catch (const std::exception& e) {
+        gui::tratarErro(nullptr, e);
+        return 2;
+    }
+    gui::definirReconexao([&dm] { dm = std::make_unique<TDM>(); });
+    janela.definirModulo(dm.get());
+    janela.showMaximized();
+    bool seguir = false;
+    gui::protegido(&janela, [&] { seguir = janela.FormShow(); });
+    if (!seguir)
+        return 1;
+    return app.exec();
+}
