@@ -520,6 +520,8 @@ void FrmGerar::BtnOkClick()
     Q_EMIT geracaoIniciada();
 
     Geracao geracao(m_dm, m_escolhaArquivos, *this);
+    if (m_busca)
+        geracao.definirConstrutores(m_busca);
     m_geracao = &geracao;
     struct Restaura {
         FrmGerar* f;

@@ -39,6 +39,9 @@ public:
     void BtnCancelClick();
     void BtnAbreClick();
     bool gerando() const { return m_geracao != nullptr; }
+    // Para os testes: quem responde pelos construtores (padrão: os registrados).
+    void definirConstrutores(std::function<FuncaoConstrutor(const QString&)> busca) { m_busca = std::move(busca); }
+    Geracao* geracaoAtual() const { return m_geracao; }
 
     // Acesso para os testes e para o script de telas.
     QTabWidget* abas() const { return m_abas; }
@@ -96,6 +99,7 @@ private:
     TDM& m_dm;
     EscolhaArquivos m_escolhaArquivos;
     Geracao* m_geracao = nullptr;
+    std::function<FuncaoConstrutor(const QString&)> m_busca;
     QElapsedTimer m_relogioEventos;
 
     QTabWidget* m_abas = nullptr;

@@ -1,0 +1,60 @@
+#include "layouts/contabil/Saldos.h"
+
+namespace xanto::saldos {
+
+Leiaute leiaute(const QString& arquivo)
+{
+    // 59 caracteres.
+    return Leiaute{arquivo,
+                   {
+                       {"UNIDADE", coluna("UNIDADE"), "N", 6}, // a do lançamento ou a padrão da entidade
+                       {"ANO_CONTA", coluna("ANO_CONTA"), "N", 4},
+                       {"BALCO", coluna("BALCO"), "S", 9},
+                       {"TIPO", coluna("TIPO"), "N", 1},
+                       {"DEBITO", coluna("DEBITO"), "V", 16},
+                       {"CREDITO", coluna("CREDITO"), "V", 16},
+                       {"REFERENCIA", regra([](const Consulta&, const ContextoGeracao& ctx) { return ctx.Mexer + ctx.mesNumero(); }),
+                        "N", 6}, // 201503
+                       {"ISF", coluna("ISF"), "S", 1},
+                   }};
+}
+
+QString consulta(const Balancete& b, const ContextoGeracao& ctx)
+{
+    // Débitos e créditos somados cada um por si, só com os lançamentos do tipo do arquivo datados
+    // no mês: nada é compensado nem trazido dos meses anteriores. UG vira EMPRESA para o filtro da
+    // entidade.
+    return QStringLiteral("SELECT A.UG AS \"EMPRESA\", COALESCE(A.CODLO,ENT.CODLO_TCE) AS UNIDADE,   "
+                          "COALESCE(A.isf, B.identificador_sup_finan) AS ISF,   (SELECT MEXER FROM CADCLI) \"ANO_CONTA\",   "
+                          "A.BALCO,   '") +
+           b.tipo +
+           QStringLiteral("' AS \"TIPO\",   SUM(COALESCE(A.DEBIT,0)) AS \"DEBITO\",   SUM(COALESCE(A.CREDI,0)) AS \"CREDITO\" "
+                          "FROM CONDIA_TCE A LEFT JOIN CONPLA_TCE B ON B.BALCO = A.BALCO "
+                          "LEFT JOIN TABEMPRESA ENT ON ENT.EMPRESA = A.UG WHERE   ") +
+           b.condicaoIE + QStringLiteral("   AND EXTRACT(MONTH FROM A.DATAE) = ") + ctx.MES + b.textoAno + ctx.Mexer +
+           QStringLiteral(" ") + QStringLiteral("GROUP BY 1, 2, 3, 4, 5 ") +
+           QStringLiteral("  HAVING (SUM(COALESCE(A.DEBIT,0)) <> 0 OR SUM(COALESCE(A.CREDI,0)) <> 0) ");
+}
+
+void gerar(Geracao& g, const Balancete& b)
+{
+    g.ctx.ArqREM = b.leiaute.arquivo;
+    if (!g.Cria_Arquivo())
+        return;
+    Consulta& q = g.SQL(consulta(b, g.ctx), true);
+    MontadorLinha linha(b.leiaute, q);
+    const int colUnidade = q.indice(u"UNIDADE");
+    while (!q.Eof()) {
+        // Sem unidade a linha vai assim mesmo (000000); o log aponta onde corrigir.
+        g.GravaLinha(linha.montar(g.ctx));
+        if (Empty(q.texto(colUnidade)))
+            g.Log(QStringLiteral("CÓD. UNIDADE ORÇAMENTÁRIA VAZIO."),
+                  QStringLiteral("VERIFIQUE A UNIDADE DO LANÇAMENTO CONTÁBIL OU INFORME UMA UNIDADE PADRÃO PARA A ENTIDADE QUE ESTÁ "
+                                 "GERANDO O ARQUIVO."),
+                  q.RecNo());
+        g.Incrementa();
+    }
+    g.Fechar_Arquivo();
+}
+
+} // namespace xanto::saldos
