@@ -35,8 +35,8 @@ inline QString dataEdital(const QString& alias)
     return QStringLiteral("(SELECT FIRST 1 Z.DTPUB FROM PUBLICLIC Z WHERE Z.NUMLIC = ") + alias + QStringLiteral(".NUMLIC AND Z.EDITAL = 'S')");
 }
 
-// Processos abertos no mês e no exercício da remessa (data de abertura `alias`.DATAE). O mês e o
-// exercício chegam validados pelo motor.
+// Condição dos processos abertos no mês e no exercício da remessa (data de abertura `alias`.DATAE),
+// sem o AND inicial. O mês e o exercício chegam validados pelo motor.
 inline QString abertosNoMes(const QString& alias, const ContextoGeracao& ctx)
 {
     return QStringLiteral("EXTRACT(MONTH FROM ") + alias + QStringLiteral(".DATAE) = ") + ctx.MES +

@@ -229,14 +229,19 @@ TEST(MovConDetalhe, CredorTipo6PessoaJuridicaEUnidadeGestora)
            {{"CODIF", QStringLiteral("101")}, {"FORN_TIPO", QStringLiteral("1")}, {"FORN_IDENT", QStringLiteral("08.346.219/0001-59")}});
     lancar(inst, QStringLiteral("213110100"), QVariant(), QStringLiteral("1500"),
            {{"CODIF", QStringLiteral("902")}, {"FORN_TIPO", QStringLiteral("3")}, {"FORN_IDENT", QVariant()}});
+    // Sem tipo: no tipo 6 conta como pessoa física (1), com o CPF.
+    lancar(inst, QStringLiteral("213110100"), QVariant(), QStringLiteral("300"),
+           {{"CODIF", QStringLiteral("104")}, {"FORN_TIPO", QVariant()}, {"FORN_IDENT", QStringLiteral("528.741.963-55")}});
     auto r = inst.gerar(QStringLiteral("1"), QStringLiteral("03"), kConstrutor);
     QStringList linhas = inst.linhas(kArquivo);
     linhas.sort(); // a ordem do grupo com FORN_IDENT nulo é a do Firebird
-    ASSERT_EQ(linhas.size(), 2);
-    EXPECT_EQ(linhas[1], comum("06", "020101", QStringLiteral("213110100"), "0.00", "18750.00") +
+    ASSERT_EQ(linhas.size(), 3);
+    EXPECT_EQ(linhas[0], comum("06", "020101", QStringLiteral("213110100"), "0.00", "300.00") +
+                             detalhe({{164, QStringLiteral("1")}, {165, QStringLiteral("00052874196355")}, {194, QStringLiteral("N")}}));
+    EXPECT_EQ(linhas[2], comum("06", "020101", QStringLiteral("213110100"), "0.00", "18750.00") +
                              detalhe({{164, QStringLiteral("2")}, {165, QStringLiteral("08346219000159")}, {194, QStringLiteral("N")},
                                       {195, QStringLiteral("CONSTRUTORA RIO JUTAI LTDA")}}));
-    EXPECT_EQ(linhas[0], comum("06", "020101", QStringLiteral("213110100"), "0.00", "1500.00") +
+    EXPECT_EQ(linhas[1], comum("06", "020101", QStringLiteral("213110100"), "0.00", "1500.00") +
                              detalhe({{164, QStringLiteral("3")}, {179, QStringLiteral("000000000000902")}, {194, QStringLiteral("S")},
                                       {195, QStringLiteral("CAMARA MUNICIPAL")}}));
     EXPECT_TRUE(r.log.isEmpty());
@@ -399,7 +404,9 @@ TEST(MovConDetalhe, TodosOsTiposComLinhasDe623)
     ASSERT_EQ(linhas.size(), 34);
     for (int i = 0; i < 33; ++i) {
         EXPECT_EQ(linhas[i].size(), 623) << i + 1;
-        EXPECT_TRUE(linhas[i].startsWith(QStringLiteral("%1020101%2").arg(i + 1, 2, 10, QLatin1Char('0')).arg(900 + i + 1))) << i + 1;
+        EXPECT_TRUE(linhas[i].startsWith(QStringLiteral("%1").arg(i + 1, 2, 10, QLatin1Char('0')) + QStringLiteral("020101") +
+                                         QString::number(900 + i + 1)))
+            << i + 1;
     }
     EXPECT_TRUE(linhas[33].startsWith(QStringLiteral("01020101999'1 ")));
     EXPECT_EQ(linhas[6].mid(244, 2), QStringLiteral("01")); // CCO5
