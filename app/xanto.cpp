@@ -6,6 +6,8 @@
 #include "config/Caminhos.h"
 #include "config/TrataErros.h"
 #include "db/ModuloDados.h"
+#include "screens/FrmConfigREC.h"
+#include "screens/FrmEntidade.h"
 
 #include <QApplication>
 #include <QDir>
@@ -46,6 +48,8 @@ int main(int argc, char** argv)
     }
     gui::definirReconexao([&dm] { dm = std::make_unique<TDM>(); });
     janela.definirModulo(dm.get());
+    janela.definirTelaReceitas([&dm](QWidget* pai) { telas::abrirTelaReceitas(*dm, pai); });
+    janela.definirTelaEntidades([&dm](QWidget* pai) { telas::abrirTelaEntidades(*dm, pai); });
     janela.showMaximized();
     bool seguir = false;
     gui::protegido(&janela, [&] { seguir = janela.FormShow(); });

@@ -9,6 +9,12 @@ namespace xanto::telas {
 ModeloTabela::ModeloTabela(TabelaPendente& tabela, QList<ColunaGrade> colunas, QObject* pai)
     : QAbstractTableModel(pai), m_tabela(tabela), m_colunas(std::move(colunas))
 {
+    localizarCampos();
+}
+
+void ModeloTabela::localizarCampos()
+{
+    m_indices.clear();
     for (const ColunaGrade& c : m_colunas)
         m_indices.append(m_tabela.indiceCampo(c.campo));
 }
@@ -92,16 +98,11 @@ bool ModeloTabela::setData(const QModelIndex& i, const QVariant& valor, int pape
     return true;
 }
 
-void ModeloTabela::recarregar()
-{
-    beginResetModel();
-    endResetModel();
-}
-
 void ModeloTabela::redefinir(const std::function<void()>& mudanca)
 {
     beginResetModel();
     mudanca();
+    localizarCampos();
     endResetModel();
 }
 

@@ -5,6 +5,7 @@
 
 #include <QAbstractTableModel>
 #include <QColor>
+#include <QHash>
 #include <QSortFilterProxyModel>
 #include <QStyledItemDelegate>
 #include <QTableView>
@@ -40,8 +41,6 @@ public:
     Qt::ItemFlags flags(const QModelIndex& i) const override;
     bool setData(const QModelIndex& i, const QVariant& valor, int papel = Qt::EditRole) override;
 
-    // A tabela teve as pendências desfeitas por fora da grade.
-    void recarregar();
     // Troca o conteúdo da tabela (uma nova leitura da base) avisando as grades.
     void redefinir(const std::function<void()>& mudanca);
     // Valores de uma linha da tabela mudaram por fora da grade.
@@ -53,6 +52,8 @@ public:
     void definirCorTitulo(int coluna, const QColor& cor);
 
 private:
+    void localizarCampos();
+
     TabelaPendente& m_tabela;
     QList<ColunaGrade> m_colunas;
     QList<int> m_indices; // campo da tabela de cada coluna

@@ -61,7 +61,7 @@ BEGIN
     d2 = 11 - MOD(s2 + 2 * d1, 11);
     IF (d2 >= 10) THEN d2 = 0;
     INSERT INTO DESFOR (CODIF, NOME, INSMF, CODTIP)
-    VALUES (10000 + :i, 'CREDOR DE CARGA NÚMERO ' || :i,
+    VALUES (10000 + :i, 'CREDOR DE CARGA NUMERO ' || :i,
             IIF(MOD(:i, 10) = 0, NULL,
                 SUBSTRING(:base FROM 1 FOR 3) || '.' || SUBSTRING(:base FROM 4 FOR 3) || '.' || SUBSTRING(:base FROM 7 FOR 3) || '-' || :d1 || :d2),
             '02');
