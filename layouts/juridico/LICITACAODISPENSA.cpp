@@ -1,7 +1,8 @@
 // licitacaodispensa.rem: as compras sem licitação (dispensa e inexigibilidade) abertas no mês.
 // Vêm de dois lugares: dos processos do módulo Compras adjudicados (modalidades DIS1 e INE9) e
 // dos empenhos do mês cuja licitação, no cadastro do módulo Contas, é dispensa (DI01) ou
-// inexigibilidade (IN01). A união tira as linhas repetidas de cada origem.
+// inexigibilidade (IN01). A união tira as linhas repetidas de cada origem; a coluna TB (a origem,
+// que não vai ao arquivo) faz com que um processo e um empenho nunca se fundam numa linha só.
 #include "engine/Geracao.h"
 
 namespace xanto {

@@ -108,7 +108,8 @@ BEGIN
       mes = CAST(SUBSTRING(meses FROM 2 * MOD(n, 11) + 1 FOR 2) AS INTEGER);
     conta = MOD(n * 7919, 300);
     credor = MOD(n * 31 + conta, 5000) + 1;
-    SELECT INSMF FROM DESFOR WHERE CODIF = 10000 + :credor INTO :ident;
+    -- Comparado como texto, para a chave primária do credor servir.
+    SELECT INSMF FROM DESFOR WHERE CODIF = CAST(10000 + :credor AS VARCHAR(15)) INTO :ident;
     forn_tipo = IIF(ident IS NULL, '3', IIF(MOD(credor, 3) = 0, '1', '2'));
     valor = MOD(n, 100000) / 100.00 + 1;
     INSERT INTO CONDIA_TCE (UG, CODLO, ISF, BALCO, DEBIT, CREDI, IE, DATAE, CODRE, CODIF, FONCODIGO, BANCO, AGENCIA, CONTA,
