@@ -93,7 +93,10 @@ void TFrmEntidade::BtnOKClick()
     }
     if (m_erros > 0) {
         // Cada recusa já foi mostrada: a grade volta aos valores gravados, sem outra mensagem.
+        const QModelIndex atual = m_ordem->mapToSource(m_grade->currentIndex());
         m_modelo->redefinir([this] { m_tabela.cancelarAlteracoes(); });
+        if (atual.isValid())
+            m_grade->setCurrentIndex(m_ordem->mapFromSource(m_modelo->index(atual.row(), atual.column())));
         transacao.rollback();
         return;
     }

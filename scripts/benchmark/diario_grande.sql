@@ -89,6 +89,7 @@ END^
 
 -- Diário. Entidade 1 em nove de cada dez lançamentos; IE de 5 a 24, abertura (1) em janeiro e
 -- encerramento (31) de vez em quando; cada lançamento com todas as colunas de conta corrente.
+-- Débito ou crédito e a licitação alternam em passos que não andam junto com a conta (n * 7919).
 EXECUTE BLOCK AS
   DECLARE total INTEGER = @LANCAMENTOS@;
   DECLARE n INTEGER = 0;
@@ -120,8 +121,8 @@ BEGIN
             '0' || (2 + MOD(:n, 2)) || '0' || (1 + MOD(:n, 3)) || '01',
             IIF(MOD(:n, 2) = 0, 'F', 'P'),
             '95' || LPAD(:conta, 7, '0'),
-            IIF(MOD(:n, 2) = 0, :valor, NULL),
-            IIF(MOD(:n, 2) = 1, :valor, NULL),
+            IIF(MOD(:n / 3, 2) = 0, :valor, NULL),
+            IIF(MOD(:n / 3, 2) = 1, :valor, NULL),
             IIF(MOD(:n, 53) = 0, 31, IIF(:mes = 1 AND MOD(:n, 7) = 0, 1, 5 + MOD(:n, 20))),
             DATEADD(MOD(:n, 28) DAY TO DATEADD(:mes - 1 MONTH TO DATE '2016-01-01')),
             '1990.' || LPAD(MOD(:n, 50), 2, '0') || '.00.00',
@@ -131,7 +132,7 @@ BEGIN
             '3.3.90.' || LPAD(30 + MOD(:n, 30), 2, '0'),
             :forn_tipo, :ident,
             '0' || (1 + MOD(:n, 7)),
-            IIF(MOD(:n, 2) = 0, 'L' || LPAD(MOD(:n, 400), 4, '0') || '/2016', NULL),
+            IIF(MOD(:n / 7, 2) = 0, 'L' || LPAD(MOD(:n, 400), 4, '0') || '/2016', NULL),
             2016, MOD(:n, 2000),
             DATEADD(MOD(:n, 28) DAY TO DATEADD(:mes - 1 MONTH TO DATE '2016-01-01')),
             MOD(:n, 200) || '/2016', 2016, '01',
