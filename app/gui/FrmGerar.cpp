@@ -242,7 +242,7 @@ QWidget* FrmGerar::montarAbaLog()
     m_grade->setWordWrap(false);
     m_grade->horizontalHeader()->setSectionsClickable(true);
     m_grade->horizontalHeader()->setSortIndicatorShown(true);
-    m_grade->setColumnWidth(ModeloLog::Msg, 40);
+    m_grade->setColumnWidth(ModeloLog::Msg, 56);
     m_grade->setColumnWidth(ModeloLog::Arquivo, 190);
     m_grade->setColumnWidth(ModeloLog::Descricao, 380);
     m_grade->setColumnWidth(ModeloLog::Resolver, 380);
@@ -300,12 +300,18 @@ QWidget* FrmGerar::montarAbaEscolha()
     m_lista->setWrapping(true);
     m_lista->setResizeMode(QListView::Adjust);
     m_lista->setUniformItemSizes(true);
-    l->addWidget(m_lista, 1);
+    m_lista->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    QFont fonteLista = m_lista->font();
+    fonteLista.setPointSizeF(fonteLista.pointSizeF() * 0.92);
+    m_lista->setFont(fonteLista);
+    m_lista->viewport()->installEventFilter(this);
+    l->addWidget(m_lista);
     m_marcarTodos = new QCheckBox(QStringLiteral("Marcar/Desmarcar Todos."));
     m_marcarTodos->setChecked(true);
     l->addWidget(m_marcarTodos);
     l->addWidget(new QLabel(
         QStringLiteral("  Mesmo marcando todos os Arquivos o sistema só irá gerar os que forem referentes ao Tipo escolhido.")));
+    l->addStretch(1);
     connect(m_marcarTodos, &QCheckBox::toggled, this, [this] { CheckBoxREMClick(); });
     connect(m_lista, &QListWidget::itemChanged, this, [this](QListWidgetItem* item) {
         if (m_sincronizando || !item)
@@ -328,13 +334,15 @@ void FrmGerar::sincronizarEscolha()
             f |= Qt::ItemIsEnabled;
         item->setFlags(f);
         item->setCheckState(e.marcada ? Qt::Checked : Qt::Unchecked);
-        larguraMax = std::max(larguraMax, fm.horizontalAdvance(e.texto) + 40);
+        larguraMax = std::max(larguraMax, fm.horizontalAdvance(e.texto) + 30);
     }
-    // Quatro colunas: a altura de cada uma comporta um quarto das entradas.
+    // Quatro colunas, preenchidas de cima para baixo: a lista tem a altura de um quarto das entradas
+    // e cada coluna um quarto da largura (ajustada de novo quando a janela muda de tamanho).
     const int linhas = std::max<int>(1, int((m_lista->count() + 3) / 4));
     const int alturaItem = fm.height() + 8;
-    m_lista->setGridSize(QSize(std::max(larguraMax, 260), alturaItem));
-    m_lista->setMinimumHeight(std::min(linhas * alturaItem + 12, 600));
+    m_larguraTextoEscolha = larguraMax;
+    m_lista->setGridSize(QSize(std::max(larguraMax, m_lista->viewport()->width() / 4), alturaItem));
+    m_lista->setFixedHeight(linhas * alturaItem + 2 * m_lista->frameWidth() + 6);
     m_sincronizando = false;
 }
 
@@ -468,6 +476,13 @@ void FrmGerar::BtnCancelClick()
     QApplication::restoreOverrideCursor();
 }
 
+bool FrmGerar::eventFilter(QObject* alvo, QEvent* e)
+{
+    if (alvo == m_lista->viewport() && e->type() == QEvent::Resize)
+        m_lista->setGridSize(QSize(std::max(m_larguraTextoEscolha, m_lista->viewport()->width() / 4), m_lista->gridSize().height()));
+    return QWidget::eventFilter(alvo, e);
+}
+
 void FrmGerar::closeEvent(QCloseEvent* e)
 {
     if (m_geracao) {
@@ -546,8 +561,10 @@ void FrmGerar::BtnOkClick()
         mostrar(this, r.titulo, Icone::Erro, r.mensagem);
         mostrarAbaLog(true);
         m_abas->setCurrentWidget(m_abaLog);
-        if (m_filtro->rowCount() > 0)
+        if (m_filtro->rowCount() > 0) {
             m_grade->selectRow(0);
+            m_grade->setCurrentIndex(m_filtro->index(0, ModeloLog::Descricao));
+        }
         break;
     case Desfecho::Advertencias:
         mostrar(this, r.titulo, Icone::Aviso, r.mensagem);

@@ -83,6 +83,7 @@ Q_SIGNALS:
 
 protected:
     void closeEvent(QCloseEvent* e) override;
+    bool eventFilter(QObject* alvo, QEvent* e) override;
 
 private:
     void montar();
@@ -131,6 +132,7 @@ private:
     QPushButton* m_ok = nullptr;
     QPushButton* m_cancelar = nullptr;
     bool m_sincronizando = false;
+    int m_larguraTextoEscolha = 0;
 };
 
 } // namespace xanto::gui

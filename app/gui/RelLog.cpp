@@ -167,13 +167,18 @@ int desenhar(QPainter& p, QPaintDevice* impressora, qreal resolucao, const QSize
             p.drawPixmap(QRectF(0, 0, ladoLogo, ladoLogo), logotipo(256), QRectF(0, 0, 256, 256));
         const qreal xTexto = ladoLogo + 4 * mm;
         p.setPen(Qt::black);
-        p.setFont(fNome);
-        p.drawText(QRectF(xTexto, 0, largura - xTexto - 40 * mm, 8 * mm), Qt::AlignLeft | Qt::AlignVCenter, dados.cliente.clnt1);
+        // O nome da entidade cabe inteiro: a fonte diminui quando ele é longo.
+        const qreal larguraNome = largura - xTexto - 30 * mm;
+        QFont fNomeAjustado = fNome;
+        while (fNomeAjustado.pointSizeF() > 8 && QFontMetricsF(fNomeAjustado, impressora).horizontalAdvance(dados.cliente.clnt1) > larguraNome)
+            fNomeAjustado.setPointSizeF(fNomeAjustado.pointSizeF() - 0.5);
+        p.setFont(fNomeAjustado);
+        p.drawText(QRectF(xTexto, 0, larguraNome, 8 * mm), Qt::AlignLeft | Qt::AlignVCenter, dados.cliente.clnt1);
         p.setFont(fNormal);
         p.drawText(QRectF(xTexto, 8 * mm, largura - xTexto, 5 * mm), Qt::AlignLeft | Qt::AlignVCenter, dados.cliente.endere);
         p.drawText(QRectF(xTexto, 13 * mm, largura - xTexto, 5 * mm), Qt::AlignLeft | Qt::AlignVCenter,
                    QStringLiteral("CNPJ: ") + dados.cliente.cgc);
-        p.drawText(QRectF(largura - 40 * mm, 0, 40 * mm, 6 * mm), Qt::AlignRight | Qt::AlignVCenter,
+        p.drawText(QRectF(largura - 30 * mm, 0, 30 * mm, 6 * mm), Qt::AlignRight | Qt::AlignVCenter,
                    QStringLiteral("Página: %1/%2").arg(n + 1).arg(total));
         p.setFont(fTitulo);
         p.drawText(QRectF(0, 23 * mm, largura, 5.5 * mm), Qt::AlignHCenter | Qt::AlignVCenter,
