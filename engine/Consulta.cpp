@@ -1,5 +1,6 @@
 #include "engine/Consulta.h"
 
+#include "config/TraducaoErros.h"
 #include "util/Erros.h"
 
 namespace xanto {
@@ -10,7 +11,8 @@ Consulta::Consulta(db::Cursor cursor, const QString& empresaFiltro, const std::a
     if (!m_empresa.isEmpty()) {
         m_colEmpresa = m_cursor.indice(u"EMPRESA");
         if (m_colEmpresa < 0)
-            throw Erro(QStringLiteral("Field 'EMPRESA' not found"));
+            // Como a tabela em memória do sistema: filtrar por um campo que a consulta não tem é erro de estrutura.
+            throw ErroConjunto(QStringLiteral("CDS: Field 'EMPRESA' not found"));
     }
     proximo();
     m_temRegistro = !m_eof;

@@ -76,8 +76,6 @@ FrmPrincipal::FrmPrincipal(QWidget* pai) : QMainWindow(pai)
     // Título com a versão quando o executável do módulo está na pasta do programa.
     if (QFileInfo::exists(juntar(pastaPrograma(), QStringLiteral("XANTO2015.exe"))))
         setWindowTitle(QStringLiteral("ZORP 8.0 - MÓDULO TCE-AM Versão : ") + GetBuildInfo());
-    else
-        setWindowTitle(QStringLiteral("Xanto - Gerador E-Contas TCE-AM"));
     setWindowIcon(iconePrograma());
     montar();
 }
