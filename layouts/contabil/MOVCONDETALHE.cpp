@@ -66,7 +66,7 @@ QString tipoPessoaB(const QString& fornTipo)
 }
 
 // 623 caracteres: uma parte comum de 119 e 31 posições de detalhe; cada tipo de conta corrente
-// preenche algumas e as outras vão em branco (ver kLeiautesTipo). A fonte de cada posição é a
+// preenche algumas e as outras vão em branco (ver leiautesTipo). A fonte de cada posição é a
 // coluna (ou a regra) com que os tipos que a preenchem a preenchem.
 const Leiaute MOVCONDETALHE_REM{
     QStringLiteral("MOVCONDETALHE.REM"),

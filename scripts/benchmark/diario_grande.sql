@@ -88,11 +88,13 @@ BEGIN
 END^
 
 -- Diário. Entidade 1 em nove de cada dez lançamentos; IE de 5 a 24, abertura (1) em janeiro e
--- encerramento (31) de vez em quando; cada lançamento com todas as colunas de conta corrente.
--- Débito ou crédito e a licitação alternam em passos que não andam junto com a conta (n * 7919).
+-- encerramento (31) de vez em quando; cada lançamento com todas as colunas de conta corrente. A
+-- conta anda com n; os demais atributos saem de um espalhamento de n (r), para que não andem
+-- junto com a conta.
 EXECUTE BLOCK AS
   DECLARE total INTEGER = @LANCAMENTOS@;
   DECLARE n INTEGER = 0;
+  DECLARE r BIGINT;
   DECLARE mes INTEGER;
   DECLARE conta INTEGER;
   DECLARE credor INTEGER;
@@ -100,6 +102,7 @@ EXECUTE BLOCK AS
   DECLARE ident VARCHAR(18);
   DECLARE meses VARCHAR(30) = '010204050607080910111200';
   DECLARE valor NUMERIC(15,2);
+  DECLARE data DATE;
 BEGIN
   WHILE (n < total) DO
   BEGIN
@@ -107,40 +110,42 @@ BEGIN
       mes = 3;
     ELSE
       mes = CAST(SUBSTRING(meses FROM 2 * MOD(n, 11) + 1 FOR 2) AS INTEGER);
+    r = MOD(CAST(n AS BIGINT) * 2654435761, 4294967296) / 1024;
     conta = MOD(n * 7919, 300);
-    credor = MOD(n * 31 + conta, 5000) + 1;
+    credor = MOD(r / 61, 5000) + 1;
     -- Comparado como texto, para a chave primária do credor servir.
     SELECT INSMF FROM DESFOR WHERE CODIF = CAST(10000 + :credor AS VARCHAR(15)) INTO :ident;
     forn_tipo = IIF(ident IS NULL, '3', IIF(MOD(credor, 3) = 0, '1', '2'));
-    valor = MOD(n, 100000) / 100.00 + 1;
+    valor = MOD(r, 100000) / 100.00 + 1;
+    data = DATEADD(MOD(r / 7, 28) DAY TO DATEADD(mes - 1 MONTH TO DATE '2016-01-01'));
     INSERT INTO CONDIA_TCE (UG, CODLO, ISF, BALCO, DEBIT, CREDI, IE, DATAE, CODRE, CODIF, FONCODIGO, BANCO, AGENCIA, CONTA,
                             CDCATEC, FORN_TIPO, FORN_IDENT, LICIT, NUMLIC, ANO_DOC, NDOC, DATA_XML, CONTRATO, ANO_CONTRATO,
                             CONTRATO_TIPO, CONTRATO_ADIT, CONTRATO_ADIT_ANO, CDFUNCAO, CDSUBFUNCAO, ANO_CONV, NUMCONV, CDPROGRAMA,
                             CDPROJATIV, CDACAO, FICHA_DES)
-    VALUES (IIF(MOD(:n, 10) = 9, 2, 1),
-            '0' || (2 + MOD(:n, 2)) || '0' || (1 + MOD(:n, 3)) || '01',
-            IIF(MOD(:n, 2) = 0, 'F', 'P'),
+    VALUES (IIF(MOD(:r, 10) = 9, 2, 1),
+            '0' || (2 + MOD(:r / 10, 2)) || '0' || (1 + MOD(:r / 20, 3)) || '01',
+            IIF(MOD(:r / 3, 2) = 0, 'F', 'P'),
             '95' || LPAD(:conta, 7, '0'),
-            IIF(MOD(:n / 3, 2) = 0, :valor, NULL),
-            IIF(MOD(:n / 3, 2) = 1, :valor, NULL),
-            IIF(MOD(:n, 53) = 0, 31, IIF(:mes = 1 AND MOD(:n, 7) = 0, 1, 5 + MOD(:n, 20))),
-            DATEADD(MOD(:n, 28) DAY TO DATEADD(:mes - 1 MONTH TO DATE '2016-01-01')),
-            '1990.' || LPAD(MOD(:n, 50), 2, '0') || '.00.00',
+            IIF(MOD(:r / 5, 2) = 0, :valor, NULL),
+            IIF(MOD(:r / 5, 2) = 1, :valor, NULL),
+            IIF(MOD(:r, 53) = 0, 31, IIF(:mes = 1 AND MOD(:r / 11, 7) = 0, 1, 5 + MOD(:r / 13, 20))),
+            :data,
+            '1990.' || LPAD(MOD(:r / 17, 50), 2, '0') || '.00.00',
             10000 + :credor,
-            '0' || (100 + MOD(:n, 8)),
-            LPAD(1 + MOD(:n, 4), 3, '0'), '35' || LPAD(MOD(:n, 5), 2, '0'), (12000 + MOD(:n, 20)) || '-' || MOD(:n, 10),
-            '3.3.90.' || LPAD(30 + MOD(:n, 30), 2, '0'),
+            '0' || (100 + MOD(:r / 19, 8)),
+            LPAD(1 + MOD(:r / 23, 4), 3, '0'), '35' || LPAD(MOD(:r / 29, 5), 2, '0'), (12000 + MOD(:r / 31, 20)) || '-' || MOD(:r / 37, 10),
+            '3.3.90.' || LPAD(30 + MOD(:r / 41, 30), 2, '0'),
             :forn_tipo, :ident,
-            '0' || (1 + MOD(:n, 7)),
-            IIF(MOD(:n / 7, 2) = 0, 'L' || LPAD(MOD(:n, 400), 4, '0') || '/2016', NULL),
-            2016, MOD(:n, 2000),
-            DATEADD(MOD(:n, 28) DAY TO DATEADD(:mes - 1 MONTH TO DATE '2016-01-01')),
-            MOD(:n, 200) || '/2016', 2016, '01',
-            IIF(MOD(:n, 5) = 0, LPAD(MOD(:n, 3), 2, '0') || '/2016', NULL), IIF(MOD(:n, 5) = 0, 2016, NULL),
-            LPAD(MOD(:n, 10), 2, '0'), LPAD(100 + MOD(:n, 30), 3, '0'),
-            2016, (5000 + MOD(:n, 30)) || '/2016',
-            LPAD(MOD(:n, 20), 4, '0'), LPAD(1000 + MOD(:n, 60), 4, '0'), LPAD(1000 + MOD(:n, 60), 4, '0'),
-            IIF(MOD(:n, 9) = 0, 8000 + MOD(:n, 100), MOD(:n, 100)));
+            '0' || (1 + MOD(:r / 43, 7)),
+            IIF(MOD(:r / 47, 2) = 0, 'L' || LPAD(MOD(:r / 53, 400), 4, '0') || '/2016', NULL),
+            2016, MOD(:r / 59, 2000),
+            :data,
+            MOD(:r / 67, 200) || '/2016', 2016, '01',
+            IIF(MOD(:r / 71, 5) = 0, LPAD(MOD(:r / 73, 3), 2, '0') || '/2016', NULL), IIF(MOD(:r / 71, 5) = 0, 2016, NULL),
+            LPAD(MOD(:r / 79, 10), 2, '0'), LPAD(100 + MOD(:r / 83, 30), 3, '0'),
+            2016, (5000 + MOD(:r / 89, 30)) || '/2016',
+            LPAD(MOD(:r / 97, 20), 4, '0'), LPAD(1000 + MOD(:r / 101, 60), 4, '0'), LPAD(1000 + MOD(:r / 101, 60), 4, '0'),
+            IIF(MOD(:r / 103, 9) = 0, 8000 + MOD(:r / 107, 100), MOD(:r / 107, 100)));
     n = n + 1;
   END
 END^
