@@ -10,6 +10,7 @@
 #include "db/ModuloDados.h"
 #include "engine/Geracao.h"
 #include "engine/Partida.h"
+#include "layouts/contabil/MOVCONDETALHE.h"
 #include "util/Erros.h"
 
 #include <QCoreApplication>
@@ -98,8 +99,11 @@ QString iconeTexto(IconeArquivo i)
 
 class ObservadorTerminal : public ObservadorGeracao {
 public:
+    bool detalheGerado = false;
     void arquivoFechado(const StatusArquivo& s) override
     {
+        if (s.arquivo == QLatin1String("movcondetalhe.rem"))
+            detalheGerado = true;
         QString linha = QStringLiteral("%1 %2 linha(s) %3 Kb  %4")
                             .arg(s.arquivo.leftJustified(34))
                             .arg(s.linhas, 7)
@@ -250,6 +254,16 @@ int main(int argc, char** argv)
         const ResultadoGeracao r = geracao.executar({a.entidade, a.mes, a.destino, a.grupos});
         g_geracao = nullptr;
         std::signal(SIGINT, SIG_DFL);
+
+        // Contas sem leiaute de conta corrente não são erro de validação: só o aviso, fora do log.
+        if (obs.detalheGerado) {
+            const auto fora = contasSemLeiauteUltimaGeracao();
+            if (!fora.isEmpty()) {
+                erro(QStringLiteral("movcondetalhe.rem: %1 conta(s) com conta corrente sem leiaute ficaram sem linha:").arg(fora.size()));
+                for (const ContaSemLeiaute& c : fora)
+                    erro(QStringLiteral("  ") + c.texto());
+            }
+        }
 
         const auto& entradas = geracao.log().entradas();
         if (!entradas.isEmpty()) {

@@ -8,6 +8,7 @@
 #include "config/TrataErros.h"
 #include "db/ModuloDados.h"
 #include "engine/Partida.h"
+#include "layouts/contabil/MOVCONDETALHE.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -101,6 +102,9 @@ void FrmGerar::montar()
     m_contaErros->setStyleSheet(QStringLiteral("color:#C62828; font-weight:bold;"));
     m_errosIgnorados = new QLabel(QStringLiteral("..."));
     m_errosIgnorados->setVisible(false);
+    m_contasFora = new QLabel;
+    m_contasFora->setStyleSheet(QStringLiteral("color:#8D6E00;"));
+    m_contasFora->setVisible(false);
     m_ok = new QPushButton(QStringLiteral("&Gerar Arquivos"));
     m_ok->setIcon(iconeArquivo(IconeArquivo::Sucesso));
     m_ok->setDefault(true);
@@ -108,6 +112,8 @@ void FrmGerar::montar()
     m_cancelar->setIcon(iconeArquivo(IconeArquivo::ComErros));
     rodape->addWidget(m_contaErros);
     rodape->addWidget(m_errosIgnorados);
+    rodape->addSpacing(20);
+    rodape->addWidget(m_contasFora);
     rodape->addStretch(1);
     rodape->addWidget(m_ok);
     rodape->addWidget(m_cancelar);
@@ -556,6 +562,7 @@ void FrmGerar::BtnOkClick()
     } restaura{this};
 
     const ResultadoGeracao r = geracao.executar(opcoes);
+    mostrarContasSemLeiaute();
     switch (r.desfecho) {
     case Desfecho::Erros:
         mostrar(this, r.titulo, Icone::Erro, r.mensagem);
@@ -663,6 +670,26 @@ void FrmGerar::sqlExecutado(const QString& arquivo, const QString& sql)
     m_sql->appendPlainText(QStringLiteral(" "));
     m_sql->appendPlainText(sql);
     m_sql->appendPlainText(QStringLiteral(" \n \n "));
+}
+
+void FrmGerar::mostrarContasSemLeiaute()
+{
+    // Contas com conta corrente sem leiaute ficam sem linha no movcondetalhe.rem sem ser erro de
+    // validação (não mudam o desfecho nem a trava do diário): o contador as vê aqui.
+    m_contasFora->setVisible(false);
+    const QList<QTreeWidgetItem*> linhas = m_arquivos->findItems(QStringLiteral("movcondetalhe.rem"), Qt::MatchExactly, 0);
+    if (linhas.isEmpty())
+        return;
+    const QList<ContaSemLeiaute> fora = contasSemLeiauteUltimaGeracao();
+    if (fora.isEmpty())
+        return;
+    QStringList lista;
+    for (const ContaSemLeiaute& c : fora)
+        lista.append(c.texto());
+    m_contasFora->setText(QStringLiteral("%1 conta(s) sem leiaute de conta corrente fora do movcondetalhe.rem").arg(fora.size()));
+    m_contasFora->setToolTip(lista.join(QLatin1Char('\n')));
+    m_contasFora->setVisible(true);
+    linhas.first()->setToolTip(6, lista.join(QLatin1Char('\n')));
 }
 
 void FrmGerar::aplicarFiltroLog()

@@ -96,6 +96,7 @@ private:
     void mostrarAbaLog(bool mostrar);
     void aguardarEventos(bool forcar = false);
     void aplicarFiltroLog();
+    void mostrarContasSemLeiaute();
 
     TDM& m_dm;
     EscolhaArquivos m_escolhaArquivos;
@@ -120,6 +121,7 @@ private:
     QProgressBar* m_barraAtual = nullptr;
     QLabel* m_contaErros = nullptr;
     QLabel* m_errosIgnorados = nullptr;
+    QLabel* m_contasFora = nullptr;
     QListWidget* m_lista = nullptr;
     QCheckBox* m_marcarTodos = nullptr;
     QPlainTextEdit* m_sql = nullptr;
