@@ -1,6 +1,8 @@
 // Cria uma base Firebird (WIN1252, dialeto 3) e executa scripts SQL nela, em ordem.
 // Usado para montar as bases de teste e a base de demonstração com o motor embutido.
-//   xanto-criar-base --banco ARQUIVO.FDB [--substituir] SCRIPT.sql [SCRIPT.sql ...]
+//   xanto-criar-base --banco ARQUIVO.FDB [--substituir] [--ano AAAA] SCRIPT.sql [SCRIPT.sql ...]
+// Com --ano, {ANO} e {ANO_ANTERIOR} dos scripts viram o exercício e o anterior (os dados da
+// demonstração servem aos dois exercícios).
 //   xanto-criar-base --listar ARQUIVO.FDB
 #include "db/Firebird.h"
 #include "db/Script.h"
@@ -49,11 +51,14 @@ int main(int argc, char** argv)
     QStringList args = app.arguments().mid(1);
     QString banco;
     QString listar;
+    QString ano;
     bool substituir = false;
     QStringList scripts;
     for (qsizetype i = 0; i < args.size(); ++i) {
         if (args[i] == QLatin1String("--banco") && i + 1 < args.size())
             banco = args[++i];
+        else if (args[i] == QLatin1String("--ano") && i + 1 < args.size())
+            ano = args[++i];
         else if (args[i] == QLatin1String("--listar") && i + 1 < args.size())
             listar = args[++i];
         else if (args[i] == QLatin1String("--substituir"))
@@ -80,8 +85,26 @@ int main(int argc, char** argv)
         p.banco = QFileInfo(banco).absoluteFilePath();
         p.usuario = QStringLiteral("SYSDBA");
         auto con = xanto::db::Conexao::criarBanco(p);
-        for (const QString& s : scripts)
-            xanto::db::executarArquivoScript(*con, s);
+        const int anoNumero = ano.toInt();
+        if (!ano.isEmpty() && (ano.size() != 4 || anoNumero < 1900)) {
+            std::fprintf(stderr, "Ano inválido: %s\n", qUtf8Printable(ano));
+            return 2;
+        }
+        for (const QString& s : scripts) {
+            QFile arquivo(s);
+            if (!arquivo.open(QIODevice::ReadOnly))
+                throw xanto::Erro(QStringLiteral("Não foi possível ler o script: %1").arg(s));
+            QString texto = QString::fromUtf8(arquivo.readAll());
+            if (!ano.isEmpty()) {
+                texto.replace(QStringLiteral("{ANO_ANTERIOR}"), QString::number(anoNumero - 1));
+                texto.replace(QStringLiteral("{ANO}"), ano);
+            }
+            try {
+                xanto::db::executarScript(*con, texto);
+            } catch (const xanto::Erro& e) {
+                throw xanto::Erro(s + QStringLiteral(": ") + e.mensagem());
+            }
+        }
     } catch (const xanto::Erro& e) {
         std::fprintf(stderr, "%s\n", e.what());
         return 1;

@@ -14,10 +14,13 @@ rm -rf "$demo"
 mkdir -p "$demo/ZORP_8/CIDADES/DEMO" "$demo/ZORP_8/TABDEF"
 demo=$(cd "$demo" && pwd)
 for ano in 2015 2016; do
-  # Dados por assunto (fixtures/demo/<ano>/*.sql) entram depois dos gerais, em ordem de nome.
-  extras=$(ls "$fx/demo/$ano"/*.sql 2>/dev/null | sort || true)
-  "$criar" --banco "$demo/ZORP_8/CIDADES/DEMO/ARQ$ano/ZORP$ano.FDB" \
-    "$fx/esquema/exercicio.sql" "$fx/demo/exercicio_$ano.sql" $extras
+  # Dados gerais (fixtures/demo/exercicio.sql) e por assunto, em ordem de nome: os comuns aos dois
+  # exercícios (fixtures/demo/comum, com {ANO} e {ANO_ANTERIOR}) e os de cada ano (fixtures/demo/<ano>).
+  extras=$(for f in "$fx/demo/comum"/*.sql "$fx/demo/$ano"/*.sql; do
+    [ -f "$f" ] && echo "$(basename "$f") $f"
+  done | sort | cut -d' ' -f2)
+  "$criar" --banco "$demo/ZORP_8/CIDADES/DEMO/ARQ$ano/ZORP$ano.FDB" --ano "$ano" \
+    "$fx/esquema/exercicio.sql" "$fx/demo/exercicio.sql" $extras
   mkdir -p "$demo/programa$ano"
   printf '[ZORP]\r\nAno=%s\r\nServidor=\r\nCaminho_Base_Dados=%s/\r\nDiretorio_Servidor=%s/\r\nDLL=\r\nTERMINAL_SERVICES=N\r\n' \
     "$ano" "$demo/ZORP_8/CIDADES/DEMO" "$demo/ZORP_8/CIDADES/DEMO" > "$demo/programa$ano/ZORP.INI"
