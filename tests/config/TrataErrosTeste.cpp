@@ -11,6 +11,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include "apoio/VariavelTemporaria.h"
+
 #include <optional>
 
 using namespace Qt::StringLiterals;
@@ -18,30 +20,7 @@ using xanto::ArquivoIni;
 
 namespace {
 
-// Troca uma variável de ambiente durante o teste e devolve o valor anterior no fim.
-class VariavelTemporaria {
-public:
-    VariavelTemporaria(const char* nome, const std::optional<QString>& valor) : m_nome(nome)
-    {
-        if (qEnvironmentVariableIsSet(nome))
-            m_anterior = qgetenv(nome);
-        if (valor)
-            qputenv(nome, valor->toLocal8Bit());
-        else
-            qunsetenv(nome);
-    }
-    ~VariavelTemporaria()
-    {
-        if (m_anterior)
-            qputenv(m_nome, *m_anterior);
-        else
-            qunsetenv(m_nome);
-    }
-
-private:
-    const char* m_nome;
-    std::optional<QByteArray> m_anterior;
-};
+using xanto::teste::VariavelTemporaria;
 
 void gravarArquivo(const QString& caminho, const QByteArray& conteudo)
 {
