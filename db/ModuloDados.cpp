@@ -105,6 +105,21 @@ db::ParametrosConexao parametrosPCASP()
     return p;
 }
 
+namespace {
+
+FabricaPCASP& fabricaPCASP()
+{
+    static FabricaPCASP fabrica = nullptr;
+    return fabrica;
+}
+
+} // namespace
+
+void registrarFabricaPCASP(FabricaPCASP fabrica)
+{
+    fabricaPCASP() = fabrica;
+}
+
 TDM::TDM()
 {
     const ArquivoIni zorp = lerZorpIni();
@@ -130,6 +145,9 @@ TDM::TDM()
     if (!StatusConexao(kPcasp, QStringLiteral("TD")))
         throw faltaPlanoDeContas();
     m_pcasp = xanto::parametrosPCASP();
+
+    if (const FabricaPCASP fabrica = fabricaPCASP())
+        PCASP_OBJ = fabrica(*this);
 }
 
 TDM::~TDM() = default;

@@ -8,6 +8,15 @@
 
 namespace xanto {
 
+class IPCASP; // regras PCASP do estado e do exercício (pcasp/)
+class TDM;
+
+// As regras PCASP moram em outra biblioteca, que registra aqui como criá-las; assim o módulo de
+// dados as cria na partida sem depender dela. Sem registro (programas que não geram arquivos),
+// o módulo fica sem regras.
+using FabricaPCASP = std::shared_ptr<IPCASP> (*)(TDM&);
+void registrarFabricaPCASP(FabricaPCASP fabrica);
+
 // Ficha única do cliente na base do exercício.
 struct RegistroCliente {
     QString mexer;  // exercício, quatro dígitos
@@ -49,6 +58,10 @@ public:
 
     QString VarLocalServidor;
     QString VarLocalArquivos;
+
+    // As regras do estado e do exercício da ficha do cliente lida na partida; valem enquanto o
+    // módulo viver, mesmo que a ficha mude depois.
+    std::shared_ptr<IPCASP> PCASP_OBJ;
 
 private:
     std::unique_ptr<db::Conexao> m_conexao;

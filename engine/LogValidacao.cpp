@@ -16,15 +16,21 @@ QString chave(const EntradaLog& e)
     return e.STATUS + sep + e.TIPOARQUIVO + sep + e.ARQUIVO + sep + e.DESCRICAO;
 }
 
+// Os textos do log são de tamanho fixo (como CHAR), e o pacote os declara assim.
+CampoPacote textoFixo(const char* nome, int largura)
+{
+    return CampoPacote{QString::fromLatin1(nome), QStringLiteral("string"), largura, {{QStringLiteral("SUBTYPE"), QStringLiteral("FixedChar")}}};
+}
+
 PacoteDados pacoteVazio()
 {
     PacoteDados p;
-    p.adicionarCampo(QStringLiteral("STATUS"), QStringLiteral("string"), 11);
-    p.adicionarCampo(QStringLiteral("TIPOARQUIVO"), QStringLiteral("string"), 50);
-    p.adicionarCampo(QStringLiteral("ARQUIVO"), QStringLiteral("string"), 50);
+    p.adicionarCampo(textoFixo("STATUS", 11));
+    p.adicionarCampo(textoFixo("TIPOARQUIVO", 50));
+    p.adicionarCampo(textoFixo("ARQUIVO", 50));
     p.adicionarCampo(QStringLiteral("REGISTRO"), QStringLiteral("i4"));
-    p.adicionarCampo(QStringLiteral("DESCRICAO"), QStringLiteral("string"), LogValidacao::LarguraTexto);
-    p.adicionarCampo(QStringLiteral("RESOLVER"), QStringLiteral("string"), LogValidacao::LarguraTexto);
+    p.adicionarCampo(textoFixo("DESCRICAO", LogValidacao::LarguraTexto));
+    p.adicionarCampo(textoFixo("RESOLVER", LogValidacao::LarguraTexto));
     p.adicionarCampo(QStringLiteral("DATA"), QStringLiteral("date"));
     p.adicionarCampo(QStringLiteral("HORA"), QStringLiteral("time"));
     return p;

@@ -322,4 +322,9 @@ std::shared_ptr<IPCASP> criarPCASP(TDM& dm)
     return std::make_shared<TPCASP>(dm.cliente().est.trimmed(), dm.cliente().mexer.trimmed(), std::make_shared<TPCASPDataZORP>(dm));
 }
 
+namespace {
+// O módulo de dados cria as regras na partida, para o estado e o exercício da ficha do cliente.
+[[maybe_unused]] const bool fabricaRegistrada = (registrarFabricaPCASP(&criarPCASP), true);
+} // namespace
+
 } // namespace xanto

@@ -449,6 +449,16 @@ bool Empty(const QString& InString)
     return true;
 }
 
+bool VazioAparado(QStringView texto) noexcept
+{
+    return aparado(texto).isEmpty();
+}
+
+QString Aparado(QStringView texto)
+{
+    return aparado(texto).toString();
+}
+
 QString IifStr(bool Quest, const QString& Var1, const QString& Var2)
 {
     return Quest ? Var1 : Var2;

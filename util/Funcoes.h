@@ -38,6 +38,9 @@ QString OnlyDigit(const QString& InString);               // só os algarismos 0
 bool IsDigit(const QString& Campo);                       // trecho não vazio de "0123456789"
 QString TiraEnter(const QString& STexto);                 // remove CR e LF
 bool Empty(const QString& InString);                      // vazio ou só espaços
+// Vazio depois de tirar das pontas espaços, tabulações, quebras e demais caracteres de controle.
+bool VazioAparado(QStringView texto) noexcept;
+QString Aparado(QStringView texto); // sem espaços e caracteres de controle nas pontas
 QString IifStr(bool Quest, const QString& Var1, const QString& Var2);
 
 QString PEGA_NUMERICO(const QString& CAMPO);

@@ -47,8 +47,6 @@ const QStringList& listaMeses()
 
 const QColor kVermelhoClaro(255, 230, 230);
 
-QString titulo(const char* t) { return QString::fromUtf8(t); }
-
 QLabel* rotuloTitulo(const QString& texto)
 {
     auto* l = new QLabel(texto);

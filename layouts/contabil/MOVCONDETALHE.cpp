@@ -520,8 +520,10 @@ void MOVCONDETALHE(Geracao& g)
     g.ctx.ArqREM = MOVCONDETALHE_REM.arquivo;
     if (!g.Cria_Arquivo())
         return;
-    // As regras do estado e do exercício do cliente, lidas uma vez por arquivo.
-    const std::shared_ptr<IPCASP> pcasp = criarPCASP(g.dm());
+    // As regras do estado e do exercício do cliente, criadas pelo módulo de dados na partida.
+    const std::shared_ptr<IPCASP> pcasp = g.dm().PCASP_OBJ;
+    if (!pcasp)
+        throw Erro(QStringLiteral("Regras do PCASP não carregadas pelo módulo de dados."));
     Detalhe detalhe(g, *pcasp);
     Consulta& contas = g.SQL(consultaContas(g.ctx.MES, g.ctx.Mexer), true);
     while (!contas.Eof()) {

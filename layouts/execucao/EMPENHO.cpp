@@ -71,7 +71,7 @@ QString tipoEmpenho()
 // A fonte de recurso é obrigatória para o tribunal; a linha vai assim mesmo, com a fonte zerada.
 void verificarEmpenho(Geracao& g, const Consulta& q)
 {
-    if (Empty(q.texto(u"FONCODIGO")))
+    if (VazioAparado(q.texto(u"FONCODIGO")))
         g.Log(QStringLiteral("NÚMERO DA FONTE DE RECURSO NÃO PODE SER VAZIO"),
               QStringLiteral("MÓDULO CONTAS - EMPENHO - (EMPENHO N° ") + q.texto(u"EMPENHO") + QStringLiteral(")"), q.RecNo());
 }

@@ -47,13 +47,13 @@ void verificarAdesao(Geracao& g, const Consulta& q)
     const QString proclic = q.texto(u"PROCLIC");
     const QString publicacoes = QStringLiteral("MÓDULO COMPRAS - CADASTRO DE LICITAÇÕES - PUBLICAÇÕES (LICITAÇÃO N.º ") + proclic + QStringLiteral(")");
     const QString cadastro = QStringLiteral("MÓDULO COMPRAS - CADASTRO DE LICITAÇÕES (LICITAÇÃO N.º ") + proclic + QStringLiteral(")");
-    if (Empty(q.texto(u"DTPUB")))
+    if (VazioAparado(q.texto(u"DTPUB")))
         g.Log(QStringLiteral("DATA DE PUBLICAÇÃO DA LICITAÇÃO NÃO PODE SER VAZIO"), publicacoes, q.RecNo());
-    if (Empty(q.texto(u"DTVALIDADE")))
+    if (VazioAparado(q.texto(u"DTVALIDADE")))
         g.Log(QStringLiteral("DATA DE ENCERRAMENTO DA LICITAÇÃO NÃO PODE SER VAZIO"), cadastro, q.RecNo());
-    if (Empty(q.texto(u"NROPUBL")))
+    if (VazioAparado(q.texto(u"NROPUBL")))
         g.Log(QStringLiteral("NÚMERO DE PUBLICAÇÃO DA LICITAÇÃO NÃO PODE SER VAZIO"), publicacoes, q.RecNo());
-    if (Empty(q.texto(u"DTADESAO")))
+    if (VazioAparado(q.texto(u"DTADESAO")))
         g.Log(QStringLiteral("DATA DE REALIZAÇÃO DA LICITAÇÃO NÃO PODE SER VAZIO"), cadastro, q.RecNo());
 }
 

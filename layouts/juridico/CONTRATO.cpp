@@ -69,16 +69,16 @@ const QString COLUNAS_FIM = QStringLiteral("SUBSTRING(A.CODIGO FROM 1 FOR 4) AS 
 
 void verificar(Geracao& g, const Consulta& q)
 {
-    if (q.texto(u"UNIDADE").trimmed().isEmpty())
+    if (VazioAparado(q.texto(u"UNIDADE")))
         g.Log(QStringLiteral("UNIDADE ORÇAMENTÁRIA DO CONTRATO NÃO PODE SER VAZIO. INFORME A UNIDADE PADRÃO PARA A ENTIDADE."),
               QStringLiteral("MÓDULO TCE AM - MENU CONFIGURAÇÕES > BOTÃO ENTIDADES"), q.RecNo());
     const QString resolver =
         QStringLiteral("MÓDULO CONTAS - MENU CADASTROS AUXILIARES > CONTRATOS - (CONTRATO N.º ") + q.texto(u"CODIGO") + QStringLiteral(")");
-    if (q.texto(u"DTASSI").trimmed().isEmpty())
+    if (VazioAparado(q.texto(u"DTASSI")))
         g.Log(QStringLiteral("DATA DE ASSINATURA DO CONTRATO NÃO PODE SER VAZIO"), resolver, q.RecNo());
-    if (q.texto(u"OBJETI").trimmed().isEmpty())
+    if (VazioAparado(q.texto(u"OBJETI")))
         g.Log(QStringLiteral("OBJETIVO DO CONTRATO NÃO PODE SER VAZIO"), resolver, q.RecNo());
-    if (q.texto(u"VIGENF").trimmed().isEmpty())
+    if (VazioAparado(q.texto(u"VIGENF")))
         g.Log(QStringLiteral("DATA DO ENCERRAMENTO DO CONTRATO NÃO PODE SER VAZIO"), resolver, q.RecNo());
 }
 

@@ -24,7 +24,7 @@ const Leiaute ITEMADESAOATA_REM{QStringLiteral("ITEMADESAOATA.REM"),
 // Produto sem unidade de medida: registrado uma vez por arquivo; a linha vai com a unidade em branco.
 void verificarItemAdesao(Geracao& g, const Consulta& q)
 {
-    if (Empty(q.texto(u"UNID")))
+    if (VazioAparado(q.texto(u"UNID")))
         g.Log(QStringLiteral("UNIDADE DE MEDIDA DO PRODUTO NÃO PODE SER VAZIO"),
               QStringLiteral("MÓDULO COMPRAS - CADASTRO DE PRODUTOS - (PRODUTO N.º ") + q.texto(u"CADPRO") + QStringLiteral(")"), q.RecNo());
 }

@@ -36,7 +36,7 @@ const Leiaute ITEMLICITACAO_REM{QStringLiteral("ITEMLICITACAO.REM"),
 
 void verificar(Geracao& g, const Consulta& q)
 {
-    if (q.texto(u"UNID").trimmed().isEmpty())
+    if (VazioAparado(q.texto(u"UNID")))
         g.Log(QStringLiteral("UNIDADE DE MEDIDA DO PRODUTO NÃO PODE SER VAZIO"),
               QStringLiteral("MÓDULO COMPRAS - CADASTRO DE PRODUTOS - (PRODUTO N.º ") + q.texto(u"CADPRO") + QStringLiteral(")"), q.RecNo());
     if (semDatas(q))

@@ -23,7 +23,7 @@ const Leiaute ITEMLICITACAODISPENSA_REM{QStringLiteral("ITEMLICITACAODISPENSA.RE
 // Produto sem unidade de medida: registrado uma vez por arquivo; a linha vai com a unidade em branco.
 void verificarItemDispensa(Geracao& g, const Consulta& q)
 {
-    if (Empty(q.texto(u"UNID")))
+    if (VazioAparado(q.texto(u"UNID")))
         g.Log(QStringLiteral("UNIDADE DE MEDIDA DO PRODUTO NÃO PODE SER VAZIO"),
               QStringLiteral("MÓDULO COMPRAS - CADASTRO DE PRODUTOS - (PRODUTO N.º ") + q.texto(u"CADPRO") + QStringLiteral(")"), q.RecNo());
 }

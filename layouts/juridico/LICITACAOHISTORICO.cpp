@@ -22,9 +22,9 @@ void verificar(Geracao& g, const Consulta& q)
 {
     const QString resolver = QStringLiteral("MÓDULO COMPRAS - CADASTRO DE LICITAÇÕES - PUBLICAÇÕES (LICITAÇÃO N.º ") +
                              q.texto(u"PROCLIC") + QStringLiteral(")");
-    if (q.texto(u"NRODIARIO").trimmed().isEmpty())
+    if (VazioAparado(q.texto(u"NRODIARIO")))
         g.Log(QStringLiteral("NÚMERO DE PUBLICAÇÃO DE DIÁRIO OFICIAL DA LICITAÇÃO NÃO PODE SER VAZIO"), resolver, q.RecNo());
-    if (q.texto(u"DTEDITAL").trimmed().isEmpty())
+    if (VazioAparado(q.texto(u"DTEDITAL")))
         g.Log(QStringLiteral("DATA DE PUBLICAÇÃO DO TIPO EDITAL DA LICITAÇÃO NÃO PODE SER VAZIO"), resolver, q.RecNo());
 }
 

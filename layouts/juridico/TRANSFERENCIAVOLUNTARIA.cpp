@@ -15,7 +15,7 @@ Fonte periodoRemessa()
 // A especificação vai sem os brancos das pontas.
 Fonte especificacao()
 {
-    return regra([](const Consulta& q, const ContextoGeracao&) { return q.texto(u"ESPECIF").trimmed(); });
+    return regra([](const Consulta& q, const ContextoGeracao&) { return Aparado(q.texto(u"ESPECIF")); });
 }
 
 // 1247 caracteres.

@@ -272,6 +272,8 @@ TEST(Geracao, SemGruposNemEntradasTerminaComSucessoETravaODiario)
     EXPECT_EQ(p.quantidadeLinhas(), 0);
     EXPECT_EQ(p.quantidadeCampos(), 8);
     EXPECT_EQ(p.campo("DESCRICAO").largura, 5000);
+    EXPECT_EQ(p.campo("STATUS").atributo(u"SUBTYPE"), QStringLiteral("FixedChar"));
+    EXPECT_TRUE(p.campo("REGISTRO").atributo(u"SUBTYPE").isNull());
 }
 
 TEST(Geracao, LogVazioGravadoNoInicio)

@@ -368,6 +368,13 @@ TEST_F(RegrasPCASP, RegrasDoClienteDoModuloDeDados)
     EXPECT_EQ(r->getPlanoUFPadrao(), QStringLiteral("AM"));
     EXPECT_TRUE(r->getEstadoUtilizaPcasp());
     EXPECT_FALSE(r->getNovoEmentarioReceita());
+
+    // O módulo de dados cria as suas na partida e as mantém: a ficha mudada depois não as troca.
+    TDM& dm = inst.dm();
+    ASSERT_TRUE(dm.PCASP_OBJ);
+    inst.sql(QStringLiteral("UPDATE CADCLI SET EST = 'PB'"));
+    dm.reabrirCliente();
+    EXPECT_EQ(dm.PCASP_OBJ->getPlanoUFPadrao(), QStringLiteral("AM"));
 }
 
 } // namespace

@@ -68,6 +68,15 @@ TEST(AuxiliaresTexto, IsDigitEEmpty)
     };
     for (const auto& [texto, esperado] : vazios)
         EXPECT_EQ(Empty(texto), esperado) << "'" << texto.toStdString() << "'";
+
+    // As conferências de campo obrigatório aparam também tabulações e quebras de linha.
+    const std::pair<QString, bool> aparados[] = {
+        {u""_s, true}, {u"   "_s, true}, {u"\t"_s, true}, {u" \r\n "_s, true},
+        {u" UN "_s, false}, {u"\u00A0"_s, false},
+    };
+    for (const auto& [texto, esperado] : aparados)
+        EXPECT_EQ(VazioAparado(texto), esperado) << "'" << texto.toStdString() << "'";
+    EXPECT_EQ(Aparado(u"\t\u00A0Obra\r\n"_s), u"\u00A0Obra"_s);
 }
 
 TEST(Documentos, ConfereDigitosDeCpfECnpj)

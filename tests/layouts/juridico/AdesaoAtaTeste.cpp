@@ -170,8 +170,9 @@ TEST(AdesaoAtaLicitacao, MesAnoEEntidade)
         }
         processos.sort();
         EXPECT_EQ(processos, c.processos) << c.entidade << "/" << c.mes;
-        if (c.processos.isEmpty())
+        if (c.processos.isEmpty()) {
             EXPECT_EQ(r.observador.fechados.first().icone, IconeArquivo::SemRegistros);
+        }
     }
     // A entidade 2 tem outra unidade e outro CNPJ; a publicação dela está em maiúsculas.
     inst.gerar(QStringLiteral("2"), QStringLiteral("03"), {kAdesao});

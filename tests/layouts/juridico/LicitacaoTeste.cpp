@@ -384,8 +384,9 @@ TEST(LicitacaoItem, ProdutoSemUnidadeRegistradoUmaVez)
     EXPECT_EQ(r.log[0].DESCRICAO, L("UNIDADE DE MEDIDA DO PRODUTO NÃO PODE SER VAZIO"));
     EXPECT_EQ(r.log[0].RESOLVER, L("MÓDULO COMPRAS - CADASTRO DE PRODUTOS - (PRODUTO N.º ") + primeiro + QStringLiteral(")"));
     for (const QString& l : linhas) {
-        if (campo(l, 43, 5) != QLatin1String("00003"))
+        if (campo(l, 43, 5) != QLatin1String("00003")) {
             EXPECT_EQ(campo(l, 380, 30), QString(30, QLatin1Char(' ')));
+        }
     }
 }
 
