@@ -283,6 +283,15 @@ void TFrmConfigREC::BtnFecharClick()
     reject();
 }
 
+void TFrmConfigREC::keyPressEvent(QKeyEvent* e)
+{
+    if (e->key() == Qt::Key_Escape) {
+        e->accept();
+        return;
+    }
+    QDialog::keyPressEvent(e);
+}
+
 void abrirTelaReceitas(TDM& dm, QWidget* pai)
 {
     TFrmConfigREC tela(dm, pai);

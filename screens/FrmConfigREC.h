@@ -12,6 +12,7 @@
 #include <QDialog>
 #include <QPointer>
 
+class QKeyEvent;
 class QPushButton;
 
 namespace xanto {
@@ -60,6 +61,10 @@ public:
     QPushButton* botaoFechar() const { return m_fechar; }
     // Comandos que acharam sua receita na última confirmação.
     int ultimasGravadas() const { return m_ultimasGravadas; }
+
+protected:
+    // Esc não fecha a tela: só "Fechar" descarta o que não foi confirmado.
+    void keyPressEvent(QKeyEvent* e) override;
 
 private:
     void montar();

@@ -406,6 +406,10 @@ TEST_F(TelaConfig, ReceitasFecharDescartaEListaAusenteFalha)
         TFrmConfigREC tela(inst.dm());
         tela.FormShow();
         tela.BtnRelacionarClick();
+        // Esc na grade não fecha a tela nem perde o relacionamento ainda não confirmado.
+        tela.show();
+        tecla(tela.grade(), Qt::Key_Escape);
+        EXPECT_TRUE(tela.isVisible());
         tela.BtnFecharClick();
         EXPECT_EQ(tela.result(), QDialog::Rejected);
     }
