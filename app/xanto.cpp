@@ -46,7 +46,7 @@ int main(int argc, char** argv)
         gui::tratarErro(nullptr, e);
         return 2;
     }
-    gui::definirReconexao([&dm] { dm = std::make_unique<TDM>(); });
+    gui::definirReconexao([&dm] { dm->reconectar(); });
     janela.definirModulo(dm.get());
     janela.definirTelaReceitas([&dm](QWidget* pai) { telas::abrirTelaReceitas(*dm, pai); });
     janela.definirTelaEntidades([&dm](QWidget* pai) { telas::abrirTelaEntidades(*dm, pai); });

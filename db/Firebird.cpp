@@ -797,6 +797,12 @@ Conexao::~Conexao() = default;
 
 const ParametrosConexao& Conexao::parametros() const { return d->parametros; }
 
+void Conexao::reconectar(const ParametrosConexao& parametros)
+{
+    Conexao nova(parametros);
+    std::swap(d, nova.d); // a antiga é desconectada quando "nova" sai de cena
+}
+
 Cursor Conexao::consultar(const QString& sql, const Parametros& parametros)
 {
     // O cursor fica dono da transação e a encerra ao fechar, inclusive quando a abertura falha.

@@ -105,6 +105,10 @@ public:
 
     const ParametrosConexao& parametros() const;
 
+    // Fecha a conexão e abre de novo com os parâmetros dados, no mesmo objeto: quem guarda uma
+    // referência a ela continua valendo. Se a nova não abre, lança e a antiga fica como estava.
+    void reconectar(const ParametrosConexao& parametros);
+
     struct Dados;
 
 private:

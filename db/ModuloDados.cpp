@@ -152,6 +152,11 @@ TDM::TDM()
 
 TDM::~TDM() = default;
 
+void TDM::reconectar()
+{
+    m_conexao->reconectar(parametrosExercicio());
+}
+
 void TDM::reabrirCliente()
 {
     auto cur = m_conexao->consultar(QStringLiteral("select * from cadcli"));

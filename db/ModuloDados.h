@@ -46,6 +46,9 @@ public:
     db::Conexao& Conexao() { return *m_conexao; }
     const RegistroCliente& cliente() const { return m_cliente; }
     void reabrirCliente();
+    // Queda de conexão: fecha a base do exercício e abre de novo, relendo o ZORP.INI. O módulo,
+    // as janelas que o usam e as regras PCASP continuam os mesmos.
+    void reconectar();
 
     // A conexão com o plano de contas abre e fecha a cada consulta de quem a usa.
     db::ParametrosConexao parametrosPCASP() const { return m_pcasp; }

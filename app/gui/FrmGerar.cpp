@@ -513,7 +513,12 @@ void FrmGerar::BtnOkClick()
         const QSignalBlocker b(m_filtroArquivo);
         m_filtroArquivo->clear();
         m_filtroArquivo->addItem(QStringLiteral("TODOS"));
+        // O log de uma geração nova começa como foi registrado: sem ordem nem filtro da anterior.
+        const QSignalBlocker bt(m_filtroTipo);
+        m_filtroTipo->setCurrentIndex(2);
     }
+    aplicarFiltroLog();
+    m_filtro->sort(-1);
 
     if (m_entidades->currentIndex() < 0) {
         mostrar(this, QStringLiteral("Atenção"), Icone::Informacao, QStringLiteral("Selecione uma Entidade."));

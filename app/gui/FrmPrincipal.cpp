@@ -210,18 +210,22 @@ bool FrmPrincipal::FormShow()
         mostrar(this, e.titulo(), e.titulo() == QLatin1String("Importante") ? Icone::Aviso : Icone::Erro, e.mensagem());
         return false;
     }
-    std::unique_ptr<FrmAguarde> aguarde;
-    SEQTERMO_CONTRATOSADITAMENTO(*m_dm, [&](int feitos, int total) {
-        if (!aguarde) {
-            aguarde = std::make_unique<FrmAguarde>(QStringLiteral("Aguarde: Atualizando sequência de dados."),
-                                                   QStringLiteral("Aditivos de Contratos"), total, this);
-            aguarde->show();
-        }
-        aguarde->avancar(feitos);
+    // Só as duas conferências acima encerram o programa; um erro de banco na numeração dos
+    // aditivos ou na conferência das receitas vai para o tratador e a janela principal fica.
+    protegido(this, [&] {
+        std::unique_ptr<FrmAguarde> aguarde;
+        SEQTERMO_CONTRATOSADITAMENTO(*m_dm, [&](int feitos, int total) {
+            if (!aguarde) {
+                aguarde = std::make_unique<FrmAguarde>(QStringLiteral("Aguarde: Atualizando sequência de dados."),
+                                                       QStringLiteral("Aditivos de Contratos"), total, this);
+                aguarde->show();
+            }
+            aguarde->avancar(feitos);
+        });
+        aguarde.reset();
+        if (const auto aviso = avisoReceitasSemCodigo(*m_dm))
+            mostrar(this, aviso->titulo, Icone::Aviso, aviso->texto);
     });
-    aguarde.reset();
-    if (const auto aviso = avisoReceitasSemCodigo(*m_dm))
-        mostrar(this, aviso->titulo, Icone::Aviso, aviso->texto);
     return true;
 }
 

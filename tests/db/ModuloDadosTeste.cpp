@@ -70,6 +70,21 @@ TEST(ModuloDados, LinhaTravadaPorOutroUsuarioTerminaEmErro)
     outro.rollback();
 }
 
+TEST(ModuloDados, ReconexaoMantemOModuloEAConexao)
+{
+    // Depois de uma queda, as janelas seguem com o mesmo módulo e a mesma conexão, reaberta.
+    Instalacao inst;
+    TDM& dm = inst.dm();
+    db::Conexao* antes = &dm.Conexao();
+    auto regras = dm.PCASP_OBJ;
+    dm.reconectar();
+    EXPECT_EQ(&dm.Conexao(), antes);
+    EXPECT_EQ(dm.PCASP_OBJ, regras);
+    auto cur = dm.Conexao().consultar(QStringLiteral("select mexer from cadcli"));
+    ASSERT_TRUE(cur.proximo());
+    EXPECT_EQ(cur.texto(0), QStringLiteral("2016"));
+}
+
 TEST(ModuloDados, FalhasDePartida)
 {
     {

@@ -177,6 +177,24 @@ TEST_F(Janelas, PartidaVerificaVersaoEArquivoAuxiliar)
     }
 }
 
+TEST_F(Janelas, PartidaComErroDeBancoNaConferenciaDasReceitasSegue)
+{
+    // Só versão e arquivo auxiliar encerram; o erro de estrutura vai para o tratador e a janela fica.
+    Instalacao inst;
+    {
+        db::ParametrosConexao dono = teste::parametros(inst.bancoExercicio());
+        dono.usuario = QStringLiteral("SYSDBA");
+        db::Conexao(dono).executar(QStringLiteral("ALTER TABLE RECTAB DROP COD_TCE"));
+    }
+    ui->caixas.clear();
+    FrmPrincipal p;
+    p.definirModulo(&inst.dm());
+    EXPECT_TRUE(p.FormShow());
+    ASSERT_FALSE(ui->caixas.isEmpty());
+    EXPECT_EQ(ui->caixas.last().titulo, QStringLiteral("ERRO DE ESTRUTURA"));
+    EXPECT_TRUE(ui->caixas.last().texto.contains(QStringLiteral("COD_TCE"))) << ui->caixas.last().texto.toStdString();
+}
+
 TEST_F(Janelas, GeracaoPelaJanelaIgualALinhaDeComando)
 {
     Instalacao inst;
@@ -252,6 +270,14 @@ TEST_F(Janelas, ListaDeArquivosELogDepoisDeUmaGeracaoComErros)
     g->imprimirLog();
     EXPECT_EQ(ui->previas, 1);
     EXPECT_EQ(ui->paginasImpressas, 1);
+
+    // Ordem e filtro escolhidos não passam para a geração seguinte: o erro dela aparece.
+    ORDENA_GRID(*g->filtroLog(), ModeloLog::Registro);
+    g->filtroTipo()->setCurrentIndex(1);
+    g->BtnOkClick();
+    EXPECT_EQ(g->filtroTipo()->currentIndex(), 2);
+    EXPECT_EQ(g->filtroLog()->sortColumn(), -1);
+    EXPECT_EQ(g->filtroLog()->rowCount(), 1);
 }
 
 TEST_F(Janelas, CancelarNoMeioDaGeracao)
