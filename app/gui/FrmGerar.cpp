@@ -108,9 +108,6 @@ void FrmGerar::montar()
     m_ok->setDefault(true);
     m_cancelar = new QPushButton(QStringLiteral("Cancela&r"));
     m_cancelar->setIcon(iconeArquivo(IconeArquivo::ComErros));
-    rodape->addWidget(m_contaErros);
-    rodape->addWidget(m_errosIgnorados);
-    rodape->addSpacing(20);
     rodape->addWidget(m_contasFora);
     rodape->addStretch(1);
     rodape->addWidget(m_ok);
@@ -170,7 +167,7 @@ QWidget* FrmGerar::montarAbaGeracao()
     m_arquivos->setAlternatingRowColors(false);
     m_arquivos->setHeaderLabels({QStringLiteral("Arquivo"), QStringLiteral("Status"), QStringLiteral("Tipo de Arquivo"),
                                  QStringLiteral("Linhas"), QStringLiteral("Data"), QStringLiteral("Tamanho"), QStringLiteral("Status")});
-    const int larguras[] = {250, 120, 170, 80, 100, 100, 200};
+    const int larguras[] = {250, 120, 130, 80, 100, 100, 168};
     for (int i = 0; i < 7; ++i)
         m_arquivos->setColumnWidth(i, larguras[i]);
     m_arquivos->headerItem()->setTextAlignment(1, Qt::AlignCenter);
@@ -207,6 +204,9 @@ QWidget* FrmGerar::montarAbaGeracao()
         legenda->addSpacing(16);
     }
     legenda->addStretch(1);
+    // Contador de erros à direita da legenda.
+    legenda->addWidget(m_contaErros);
+    legenda->addWidget(m_errosIgnorados);
     l->addLayout(legenda);
 
     connect(m_abre, &QPushButton::clicked, this, [this] { protegido(this, [this] { BtnAbreClick(); }); });

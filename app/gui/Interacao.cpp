@@ -2,6 +2,7 @@
 
 #include "engine/Geracao.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QDesktopServices>
 #include <QFileDialog>
@@ -9,6 +10,8 @@
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QProcess>
+#include <QPushButton>
+#include <QToolBar>
 #include <QUrl>
 
 namespace xanto::gui {
@@ -19,6 +22,15 @@ QString paraTela(QString texto)
     texto.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     texto.replace(QChar(13), QChar(10));
     return texto;
+}
+
+// A4 retrato, 6,35 mm de margem em todos os lados.
+void prepararPagina(QPrinter& impressora, const QString& titulo)
+{
+    impressora.setPageSize(QPageSize(QPageSize::A4));
+    impressora.setPageOrientation(QPageLayout::Portrait);
+    impressora.setPageMargins(QMarginsF(6.35, 6.35, 6.35, 6.35), QPageLayout::Millimeter);
+    impressora.setDocName(titulo);
 }
 
 class InteracaoPadrao : public Interacao {
@@ -36,11 +48,12 @@ public:
 
     bool pergunta(QWidget* dono, const QString& titulo, const QString& texto, bool naoPadrao) override
     {
-        QMessageBox caixa(QMessageBox::Question, titulo, paraTela(texto), QMessageBox::Yes | QMessageBox::No, dono);
-        caixa.setButtonText(QMessageBox::Yes, QStringLiteral("&Sim"));
-        caixa.setButtonText(QMessageBox::No, QStringLiteral("&Não"));
-        caixa.setDefaultButton(naoPadrao ? QMessageBox::No : QMessageBox::Yes);
-        return caixa.exec() == QMessageBox::Yes;
+        QMessageBox caixa(QMessageBox::Question, titulo, paraTela(texto), QMessageBox::NoButton, dono);
+        QPushButton* sim = caixa.addButton(QStringLiteral("&Sim"), QMessageBox::YesRole);
+        QPushButton* nao = caixa.addButton(QStringLiteral("&Não"), QMessageBox::NoRole);
+        caixa.setDefaultButton(naoPadrao ? nao : sim);
+        caixa.exec();
+        return caixa.clickedButton() == sim;
     }
 
     QString escolherPasta(QWidget* dono, const QString& inicial) override
@@ -51,14 +64,29 @@ public:
     void visualizarImpressao(QWidget* dono, const QString& titulo, const std::function<void(QPrinter*)>& desenhar) override
     {
         QPrinter impressora(QPrinter::HighResolution);
-        impressora.setPageSize(QPageSize(QPageSize::A4));
-        impressora.setPageOrientation(QPageLayout::Portrait);
-        impressora.setPageMargins(QMarginsF(6.35, 6.35, 6.35, 6.35), QPageLayout::Millimeter);
-        impressora.setDocName(titulo);
+        prepararPagina(impressora, titulo);
         QPrintPreviewDialog previa(&impressora, dono);
         previa.setWindowTitle(titulo);
         previa.setWindowState(Qt::WindowMaximized);
         QObject::connect(&previa, &QPrintPreviewDialog::paintRequested, &previa, [&](QPrinter* p) { desenhar(p); });
+        // Da prévia o relatório também sai em PDF, o formato que o contador costuma guardar.
+        if (auto* barra = previa.findChild<QToolBar*>()) {
+            barra->addSeparator();
+            QAction* pdf = barra->addAction(QStringLiteral("Salvar em PDF"));
+            QObject::connect(pdf, &QAction::triggered, &previa, [&] {
+                QString arquivo = QFileDialog::getSaveFileName(&previa, QStringLiteral("Salvar em PDF"), titulo + QStringLiteral(".pdf"),
+                                                               QStringLiteral("Arquivo PDF (*.pdf)"));
+                if (arquivo.isEmpty())
+                    return;
+                if (!arquivo.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive))
+                    arquivo += QStringLiteral(".pdf");
+                QPrinter pdfImpressora(QPrinter::HighResolution);
+                pdfImpressora.setOutputFormat(QPrinter::PdfFormat);
+                pdfImpressora.setOutputFileName(arquivo);
+                prepararPagina(pdfImpressora, titulo);
+                desenhar(&pdfImpressora);
+            });
+        }
         previa.exec();
     }
 
