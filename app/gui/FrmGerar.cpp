@@ -77,6 +77,11 @@ FrmGerar::~FrmGerar()
 void FrmGerar::montar()
 {
     auto* raiz = new QVBoxLayout(this);
+    // Contadores do log, mostrados ao lado da legenda da lista de arquivos.
+    m_contaErros = new QLabel(QStringLiteral("..."));
+    m_contaErros->setStyleSheet(QStringLiteral("color:#C62828; font-weight:bold;"));
+    m_errosIgnorados = new QLabel(QStringLiteral("..."));
+    m_errosIgnorados->setVisible(false);
     m_abas = new QTabWidget;
     m_abaGeracao = montarAbaGeracao();
     m_abaLog = montarAbaLog();
@@ -96,10 +101,6 @@ void FrmGerar::montar()
     raiz->addWidget(m_abas, 1);
 
     auto* rodape = new QHBoxLayout;
-    m_contaErros = new QLabel(QStringLiteral("..."));
-    m_contaErros->setStyleSheet(QStringLiteral("color:#C62828; font-weight:bold;"));
-    m_errosIgnorados = new QLabel(QStringLiteral("..."));
-    m_errosIgnorados->setVisible(false);
     m_contasFora = new QLabel;
     m_contasFora->setStyleSheet(QStringLiteral("color:#8D6E00;"));
     m_contasFora->setVisible(false);
@@ -246,6 +247,7 @@ QWidget* FrmGerar::montarAbaLog()
     m_grade->setWordWrap(false);
     m_grade->horizontalHeader()->setSectionsClickable(true);
     m_grade->horizontalHeader()->setSortIndicatorShown(true);
+    m_grade->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder); // na ordem do registro até o primeiro clique
     m_grade->setColumnWidth(ModeloLog::Msg, 56);
     m_grade->setColumnWidth(ModeloLog::Arquivo, 190);
     m_grade->setColumnWidth(ModeloLog::Descricao, 380);
@@ -519,6 +521,7 @@ void FrmGerar::BtnOkClick()
     }
     aplicarFiltroLog();
     m_filtro->sort(-1);
+    m_grade->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
 
     if (m_entidades->currentIndex() < 0) {
         mostrar(this, QStringLiteral("Atenção"), Icone::Informacao, QStringLiteral("Selecione uma Entidade."));
