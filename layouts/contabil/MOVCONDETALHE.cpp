@@ -26,7 +26,7 @@ QString numeroContrato(const Consulta& q, const ContextoGeracao&)
 {
     // O termo aditivo, quando há; senão o número do contrato sem o ano ("15/2016" vira "15").
     const QString aditivo = q.texto(u"CONTRATO_ADIT");
-    if (!aditivo.trimmed().isEmpty())
+    if (!VazioAparado(aditivo))
         return aditivo;
     const QString contrato = q.texto(u"CONTRATO");
     const qsizetype barra = contrato.indexOf(QLatin1Char('/'));
@@ -488,7 +488,7 @@ private:
 
         if (confereDocumento(tipo)) {
             const QString ident = q.texto(m_iFornIdent);
-            if (!ident.trimmed().isEmpty() && q.texto(m_iFornTipo) != QLatin1String("3") && !VALIDA_CPF_CNPJ(ident))
+            if (!VazioAparado(ident) && q.texto(m_iFornTipo) != QLatin1String("3") && !VALIDA_CPF_CNPJ(ident))
                 m_g.Log(QStringLiteral("CPF/CNPJ INVALIDO"), QStringLiteral("MÓDULO DIÁRIO RAZÃO - (CPF/CNPJ N.º ") + ident + QLatin1Char(')'),
                         q.RecNo());
         }
