@@ -77,7 +77,7 @@ FrmGerar::~FrmGerar()
 void FrmGerar::montar()
 {
     auto* raiz = new QVBoxLayout(this);
-    // Contadores do log, mostrados ao lado da legenda da lista de arquivos.
+    // Contadores do log.
     m_contaErros = new QLabel(QStringLiteral("..."));
     m_contaErros->setStyleSheet(QStringLiteral("color:#C62828; font-weight:bold;"));
     m_errosIgnorados = new QLabel(QStringLiteral("..."));
@@ -100,7 +100,11 @@ void FrmGerar::montar()
     m_abas->addTab(m_abaSql, QStringLiteral("SQL dos Arquivos"));
     raiz->addWidget(m_abas, 1);
 
+    // Abaixo das abas, à vista tanto na geração quanto no log: os contadores e os botões.
     auto* rodape = new QHBoxLayout;
+    rodape->addWidget(m_contaErros);
+    rodape->addWidget(m_errosIgnorados);
+    rodape->addSpacing(20);
     m_contasFora = new QLabel;
     m_contasFora->setStyleSheet(QStringLiteral("color:#8D6E00;"));
     m_contasFora->setVisible(false);
@@ -205,9 +209,6 @@ QWidget* FrmGerar::montarAbaGeracao()
         legenda->addSpacing(16);
     }
     legenda->addStretch(1);
-    // Contador de erros à direita da legenda.
-    legenda->addWidget(m_contaErros);
-    legenda->addWidget(m_errosIgnorados);
     l->addLayout(legenda);
 
     connect(m_abre, &QPushButton::clicked, this, [this] { protegido(this, [this] { BtnAbreClick(); }); });

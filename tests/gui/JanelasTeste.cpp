@@ -255,7 +255,7 @@ TEST_F(Janelas, ListaDeArquivosELogDepoisDeUmaGeracaoComErros)
     EXPECT_EQ(g->abas()->currentIndex(), 1);
     EXPECT_TRUE(g->abas()->isTabVisible(1));
     EXPECT_EQ(g->contaErros()->text(), QStringLiteral("1 Erro Encontrado."));
-    EXPECT_TRUE(g->contaErros()->isVisibleTo(g->abas()->widget(0))); // ao lado da legenda
+    EXPECT_TRUE(g->contaErros()->isVisibleTo(g)); // abaixo das abas, visível também no log
     EXPECT_EQ(g->filtroArquivo()->count(), 2); // TODOS e EMPENHO.REM
     ASSERT_EQ(g->filtroLog()->rowCount(), 1);
     EXPECT_EQ(g->filtroLog()->index(0, ModeloLog::Registro).data().toString(), QStringLiteral("2"));
