@@ -62,13 +62,7 @@ void TFrmConfigREC::montar()
     resize(900, 560);
 
     auto* v = new QVBoxLayout(this);
-    auto* titulo = new QLabel(QStringLiteral("Configurar Receitas (ZORP x TCE)"));
-    titulo->setObjectName(QStringLiteral("titulo"));
-    QFont f = titulo->font();
-    f.setBold(true);
-    f.setPointSizeF(f.pointSizeF() * 1.3);
-    titulo->setFont(f);
-    v->addWidget(titulo);
+    v->addWidget(rotuloTitulo(QStringLiteral("Configurar Receitas (ZORP x TCE)")));
 
     m_modelo = new ModeloTabela(m_tabela,
                                 {

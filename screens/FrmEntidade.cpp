@@ -26,13 +26,7 @@ void TFrmEntidade::montar()
     resize(720, 420);
 
     auto* v = new QVBoxLayout(this);
-    auto* titulo = new QLabel(QStringLiteral("  Relacionamento de Unidades Orçamentárias por Entidade"));
-    titulo->setObjectName(QStringLiteral("titulo"));
-    QFont f = titulo->font();
-    f.setBold(true);
-    f.setPointSizeF(f.pointSizeF() * 1.3);
-    titulo->setFont(f);
-    v->addWidget(titulo);
+    v->addWidget(rotuloTitulo(QStringLiteral("  Relacionamento de Unidades Orçamentárias por Entidade")));
 
     m_modelo = new ModeloTabela(m_tabela,
                                 {

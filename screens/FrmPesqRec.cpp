@@ -90,12 +90,7 @@ Tfrm_pesq_rec::Tfrm_pesq_rec(QWidget* pai) : QDialog(pai)
     resize(760, 480);
 
     auto* v = new QVBoxLayout(this);
-    auto* titulo = new QLabel(QStringLiteral("Selecione uma Rúbricas de Receita do TCE."));
-    QFont f = titulo->font();
-    f.setBold(true);
-    f.setPointSizeF(f.pointSizeF() * 1.2);
-    titulo->setFont(f);
-    v->addWidget(titulo);
+    v->addWidget(rotuloTitulo(QStringLiteral("Selecione uma Rúbricas de Receita do TCE."), 1.2));
 
     v->addWidget(new QLabel(QStringLiteral("Localizar pelo código da Rúbrica ou Descrição")));
     m_localizar = new QLineEdit;

@@ -14,6 +14,8 @@
 
 class QKeyEvent;
 
+class QLabel;
+
 namespace xanto::telas {
 
 struct ColunaGrade {
@@ -96,5 +98,8 @@ public:
 protected:
     void keyPressEvent(QKeyEvent* e) override;
 };
+
+// Título de tela: negrito, maior que o texto comum.
+QLabel* rotuloTitulo(const QString& texto, qreal escala = 1.3);
 
 } // namespace xanto::telas
