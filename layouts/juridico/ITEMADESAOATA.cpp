@@ -2,6 +2,7 @@
 // aderiu), com a quantidade, o valor, a unidade de medida e a descrição do produto.
 #include "engine/Consulta.h"
 #include "engine/Geracao.h"
+#include "layouts/juridico/LicitacaoTrechos.h"
 
 namespace xanto {
 namespace {
@@ -21,14 +22,6 @@ const Leiaute ITEMADESAOATA_REM{QStringLiteral("ITEMADESAOATA.REM"),
                                     {"BRANCOS", constante(""), "S", 14},
                                 }};
 
-// Produto sem unidade de medida: registrado uma vez por arquivo; a linha vai com a unidade em branco.
-void verificarItemAdesao(Geracao& g, const Consulta& q)
-{
-    if (VazioAparado(q.texto(u"UNID")))
-        g.Log(QStringLiteral("UNIDADE DE MEDIDA DO PRODUTO NÃO PODE SER VAZIO"),
-              QStringLiteral("MÓDULO COMPRAS - CADASTRO DE PRODUTOS - (PRODUTO N.º ") + q.texto(u"CADPRO") + QStringLiteral(")"), q.RecNo());
-}
-
 } // namespace
 
 XANTO_LEIAUTE(ITEMADESAOATA_REM)
@@ -46,7 +39,7 @@ void ITEMADESAOATA(Geracao& g)
                        "FROM cadprolic A INNER JOIN CADLIC B ON B.numlic = A.numlic INNER JOIN CADEST C ON C.cadpro = A.cadpro "
                        "LEFT JOIN TABEMPRESA ENT ON ENT.EMPRESA = B.EMPRESA WHERE ") +
         QStringLiteral("EXTRACT(MONTH FROM B.datae) = ") + g.ctx.MES + QStringLiteral("  AND EXTRACT(YEAR FROM B.datae) = ") + g.ctx.Mexer;
-    g.gerarPorLeiaute(ITEMADESAOATA_REM, sql, true, verificarItemAdesao);
+    g.gerarPorLeiaute(ITEMADESAOATA_REM, sql, true, licitacao::verificarUnidadeProduto);
 }
 
 } // namespace xanto

@@ -36,9 +36,7 @@ const Leiaute ITEMLICITACAO_REM{QStringLiteral("ITEMLICITACAO.REM"),
 
 void verificar(Geracao& g, const Consulta& q)
 {
-    if (VazioAparado(q.texto(u"UNID")))
-        g.Log(QStringLiteral("UNIDADE DE MEDIDA DO PRODUTO NÃO PODE SER VAZIO"),
-              QStringLiteral("MÓDULO COMPRAS - CADASTRO DE PRODUTOS - (PRODUTO N.º ") + q.texto(u"CADPRO") + QStringLiteral(")"), q.RecNo());
+    licitacao::verificarUnidadeProduto(g, q);
     if (semDatas(q))
         return;
     const QString zerada = QStringLiteral("00000000");

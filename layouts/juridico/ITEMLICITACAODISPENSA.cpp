@@ -2,6 +2,7 @@
 // Compras (DIS1, DIS8, INE9) abertos no mês, um por fornecedor da última sessão do processo.
 #include "engine/Consulta.h"
 #include "engine/Geracao.h"
+#include "layouts/juridico/LicitacaoTrechos.h"
 
 namespace xanto {
 namespace {
@@ -19,14 +20,6 @@ const Leiaute ITEMLICITACAODISPENSA_REM{QStringLiteral("ITEMLICITACAODISPENSA.RE
                                             {"UNID", coluna("UNID"), "C", 30},
                                             {"VALOR", coluna("VALOR"), "V", 16},
                                         }};
-
-// Produto sem unidade de medida: registrado uma vez por arquivo; a linha vai com a unidade em branco.
-void verificarItemDispensa(Geracao& g, const Consulta& q)
-{
-    if (VazioAparado(q.texto(u"UNID")))
-        g.Log(QStringLiteral("UNIDADE DE MEDIDA DO PRODUTO NÃO PODE SER VAZIO"),
-              QStringLiteral("MÓDULO COMPRAS - CADASTRO DE PRODUTOS - (PRODUTO N.º ") + q.texto(u"CADPRO") + QStringLiteral(")"), q.RecNo());
-}
 
 } // namespace
 
@@ -49,7 +42,7 @@ void ITEMLICITACAODISPENSA(Geracao& g)
                        "INNER JOIN DESFOR D ON D.CODIF = S.CODIF "
                        "WHERE B.modlic IN ('DIS1','DIS8','INE9')") +
         QStringLiteral("  AND EXTRACT(MONTH FROM B.datae) = ") + g.ctx.MES + QStringLiteral("  AND EXTRACT(YEAR FROM B.datae) = ") + g.ctx.Mexer;
-    g.gerarPorLeiaute(ITEMLICITACAODISPENSA_REM, sql, true, verificarItemDispensa);
+    g.gerarPorLeiaute(ITEMLICITACAODISPENSA_REM, sql, true, licitacao::verificarUnidadeProduto);
 }
 
 } // namespace xanto

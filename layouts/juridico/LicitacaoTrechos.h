@@ -2,8 +2,10 @@
 // Trechos de SQL e regras comuns aos arquivos das licitações (licitacao, licitacaohistorico,
 // itemlicitacao, cotacao, licitacaoempenho): a unidade orçamentária do processo, o número do item
 // conforme o agrupamento do módulo Compras, a última sessão do processo, a publicação do edital e
-// o período da remessa.
+// o período da remessa; e a conferência da unidade de medida dos itens (itemlicitacao,
+// itemadesaoata, itemlicitacaodispensa).
 #include "engine/Contexto.h"
+#include "engine/Geracao.h"
 #include "engine/Leiaute.h"
 
 #include <QString>
@@ -47,6 +49,15 @@ inline QString abertosNoMes(const QString& alias, const ContextoGeracao& ctx)
 inline Fonte periodo()
 {
     return regra([](const Consulta&, const ContextoGeracao& ctx) { return ctx.Mexer + ctx.mesNumero(); });
+}
+
+// Produto do item sem unidade de medida: registrado uma vez por arquivo; a linha vai com a unidade
+// em branco.
+inline void verificarUnidadeProduto(Geracao& g, const Consulta& q)
+{
+    if (VazioAparado(q.texto(u"UNID")))
+        g.Log(QStringLiteral("UNIDADE DE MEDIDA DO PRODUTO NÃO PODE SER VAZIO"),
+              QStringLiteral("MÓDULO COMPRAS - CADASTRO DE PRODUTOS - (PRODUTO N.º ") + q.texto(u"CADPRO") + QStringLiteral(")"), q.RecNo());
 }
 
 } // namespace xanto::licitacao
