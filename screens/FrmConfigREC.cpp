@@ -1,5 +1,6 @@
 #include "screens/FrmConfigREC.h"
 
+#include "app/gui/Icones.h"
 #include "app/gui/Interacao.h"
 #include "db/ModuloDados.h"
 #include "screens/FrmPesqRec.h"
@@ -62,7 +63,7 @@ void TFrmConfigREC::montar()
     resize(900, 560);
 
     auto* v = new QVBoxLayout(this);
-    v->addWidget(rotuloTitulo(QStringLiteral("Configurar Receitas (ZORP x TCE)")));
+    v->addWidget(gui::rotuloTitulo(QStringLiteral("Configurar Receitas (ZORP x TCE)"), 1.3));
 
     m_modelo = new ModeloTabela(m_tabela,
                                 {

@@ -1,5 +1,6 @@
 #include "screens/FrmEntidade.h"
 
+#include "app/gui/Icones.h"
 #include "app/gui/Interacao.h"
 #include "db/ModuloDados.h"
 
@@ -26,7 +27,7 @@ void TFrmEntidade::montar()
     resize(720, 420);
 
     auto* v = new QVBoxLayout(this);
-    v->addWidget(rotuloTitulo(QStringLiteral("  Relacionamento de Unidades Orçamentárias por Entidade")));
+    v->addWidget(gui::rotuloTitulo(QStringLiteral("  Relacionamento de Unidades Orçamentárias por Entidade"), 1.3));
 
     m_modelo = new ModeloTabela(m_tabela,
                                 {

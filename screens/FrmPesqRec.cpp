@@ -1,5 +1,6 @@
 #include "screens/FrmPesqRec.h"
 
+#include "app/gui/Icones.h"
 #include "app/gui/Interacao.h"
 
 #include <QHeaderView>
@@ -90,7 +91,7 @@ Tfrm_pesq_rec::Tfrm_pesq_rec(QWidget* pai) : QDialog(pai)
     resize(760, 480);
 
     auto* v = new QVBoxLayout(this);
-    v->addWidget(rotuloTitulo(QStringLiteral("Selecione uma Rúbricas de Receita do TCE."), 1.2));
+    v->addWidget(gui::rotuloTitulo(QStringLiteral("Selecione uma Rúbricas de Receita do TCE."), 1.2));
 
     v->addWidget(new QLabel(QStringLiteral("Localizar pelo código da Rúbrica ou Descrição")));
     m_localizar = new QLineEdit;

@@ -4,8 +4,6 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 
-#include <QLabel>
-
 namespace xanto::telas {
 
 ModeloTabela::ModeloTabela(TabelaPendente& tabela, QList<ColunaGrade> colunas, QObject* pai)
@@ -189,17 +187,6 @@ void GradeDados::keyPressEvent(QKeyEvent* e)
         return;
     }
     QTableView::keyPressEvent(e);
-}
-
-QLabel* rotuloTitulo(const QString& texto, qreal escala)
-{
-    auto* titulo = new QLabel(texto);
-    titulo->setObjectName(QStringLiteral("titulo"));
-    QFont f = titulo->font();
-    f.setBold(true);
-    f.setPointSizeF(f.pointSizeF() * escala);
-    titulo->setFont(f);
-    return titulo;
 }
 
 } // namespace xanto::telas

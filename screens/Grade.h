@@ -14,8 +14,6 @@
 
 class QKeyEvent;
 
-class QLabel;
-
 namespace xanto::telas {
 
 struct ColunaGrade {
@@ -98,8 +96,5 @@ public:
 protected:
     void keyPressEvent(QKeyEvent* e) override;
 };
-
-// Título de tela: negrito, maior que o texto comum.
-QLabel* rotuloTitulo(const QString& texto, qreal escala = 1.3);
 
 } // namespace xanto::telas

@@ -46,17 +46,7 @@ const QStringList& listaMeses()
 }
 
 const QColor kVermelhoClaro(255, 230, 230);
-
-QLabel* rotuloTitulo(const QString& texto)
-{
-    auto* l = new QLabel(texto);
-    QFont f = l->font();
-    f.setPointSizeF(f.pointSizeF() * 1.35);
-    f.setBold(true);
-    l->setFont(f);
-    l->setStyleSheet(QStringLiteral("color:#0D47A1;"));
-    return l;
-}
+const QString kAzulTitulo = QStringLiteral("#0D47A1");
 
 } // namespace
 
@@ -127,7 +117,7 @@ QWidget* FrmGerar::montarAbaGeracao()
 {
     auto* aba = new QWidget;
     auto* l = new QVBoxLayout(aba);
-    l->addWidget(rotuloTitulo(QStringLiteral("E-CONTAS 2015")));
+    l->addWidget(rotuloTitulo(QStringLiteral("E-CONTAS 2015"), 1.35, kAzulTitulo));
 
     m_selecao = new QWidget;
     auto* sel = new QHBoxLayout(m_selecao);
@@ -219,7 +209,7 @@ QWidget* FrmGerar::montarAbaLog()
 {
     auto* aba = new QWidget;
     auto* l = new QVBoxLayout(aba);
-    l->addWidget(rotuloTitulo(QStringLiteral("Log de Erros")));
+    l->addWidget(rotuloTitulo(QStringLiteral("Log de Erros"), 1.35, kAzulTitulo));
     auto* barra = new QHBoxLayout;
     barra->addWidget(new QLabel(QStringLiteral("Filtrar por: ")));
     m_filtroTipo = new QComboBox;
@@ -301,7 +291,7 @@ QWidget* FrmGerar::montarAbaEscolha()
 {
     auto* aba = new QWidget;
     auto* l = new QVBoxLayout(aba);
-    l->addWidget(rotuloTitulo(QStringLiteral("Escolha de Arquivos REM (E-Contas) a serem gerados.")));
+    l->addWidget(rotuloTitulo(QStringLiteral("Escolha de Arquivos REM (E-Contas) a serem gerados."), 1.35, kAzulTitulo));
     m_lista = new QListWidget;
     m_lista->setFlow(QListView::TopToBottom);
     m_lista->setWrapping(true);

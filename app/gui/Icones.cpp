@@ -1,5 +1,7 @@
 #include "app/gui/Icones.h"
 
+#include <QLabel>
+
 #include <QPainter>
 #include <QPainterPath>
 
@@ -135,6 +137,19 @@ QIcon iconePrograma()
     for (int t : {16, 32, 48, 64})
         i.addPixmap(logotipo(t));
     return i;
+}
+
+QLabel* rotuloTitulo(const QString& texto, qreal escala, const QString& cor)
+{
+    auto* titulo = new QLabel(texto);
+    titulo->setObjectName(QStringLiteral("titulo"));
+    QFont f = titulo->font();
+    f.setBold(true);
+    f.setPointSizeF(f.pointSizeF() * escala);
+    titulo->setFont(f);
+    if (!cor.isEmpty())
+        titulo->setStyleSheet(QStringLiteral("color:%1;").arg(cor));
+    return titulo;
 }
 
 } // namespace xanto::gui
