@@ -3,7 +3,7 @@
 //   xanto-gerar --pasta-programa DIR --entidade N --mes MM --destino DIR [--grupos LISTA]
 //
 // Saída: 0 sem erros (sucesso ou só advertências); 1 quando há arquivos gerados com erro;
-// 2 quando não pode começar ou termina por erro; 3 quando interrompida (Ctrl+C).
+// 2 quando não pode começar ou termina por erro; 3 quando interrompida (Ctrl+C ou SIGTERM).
 #include "config/Caminhos.h"
 #include "config/TraducaoErros.h"
 #include "config/TrataErros.h"
@@ -12,13 +12,15 @@
 #include "engine/Partida.h"
 #include "layouts/contabil/MOVCONDETALHE.h"
 #include "util/Erros.h"
+#include "util/PedidoEncerramento.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 
-#include <csignal>
+#include <atomic>
 #include <cstdio>
+#include <mutex>
 
 using namespace xanto;
 
@@ -57,13 +59,26 @@ const char* kAjuda =
     "Código de saída: 0 sem erros (sucesso ou só advertências); 1 arquivos gerados com erro;\n"
     "2 não foi possível gerar (argumentos, configuração, banco de dados); 3 interrompida.\n";
 
+// Ctrl+C e SIGTERM chegam numa thread à parte (nunca no tratador do sinal): marcam o pedido e
+// param a geração em andamento, cancelando o comando que estiver no banco.
+std::mutex g_travaGeracao;
 Geracao* g_geracao = nullptr;
+std::atomic<bool> g_interrompida{false};
 
-extern "C" void aoInterromper(int)
+void aoPedirEncerramento(PedidoEncerramento::Motivo)
 {
-    // Só marca a parada (atômica): o laço do construtor percebe e termina sem gravar mais nada.
+    g_interrompida.store(true);
+    std::lock_guard<std::mutex> g(g_travaGeracao);
     if (g_geracao)
         g_geracao->parar();
+}
+
+void ligarGeracao(Geracao* geracao)
+{
+    std::lock_guard<std::mutex> g(g_travaGeracao);
+    g_geracao = geracao;
+    if (geracao && g_interrompida.load())
+        geracao->parar();
 }
 
 QString textoTraducao(const Traducao& t)
@@ -220,6 +235,8 @@ int main(int argc, char** argv)
         }
 
         TDM dm;
+        // Depois da primeira conexão: os tratadores do cliente do Firebird ficam por baixo.
+        PedidoEncerramento::instalar(aoPedirEncerramento);
         verificarVersao(dm);
         verificarArquivosAuxiliares();
         const int aditivos = SEQTERMO_CONTRATOSADITAMENTO(dm);
@@ -244,16 +261,21 @@ int main(int argc, char** argv)
         escolha.PreencheEscolheArq(a.grupos, true);
         ObservadorTerminal obs;
         Geracao geracao(dm, escolha, obs);
-        g_geracao = &geracao;
-        std::signal(SIGINT, aoInterromper);
+        struct Desliga {
+            ~Desliga() { ligarGeracao(nullptr); }
+        } desliga;
+        ligarGeracao(&geracao);
+        if (g_interrompida.load()) {
+            erro(QStringLiteral("Progresso Cancelado"));
+            return SaidaInterrompida;
+        }
 
         saida(QStringLiteral("Gerando os arquivos de %1 - %2, mês %3/%4")
                   .arg(QStringLiteral("%1").arg(a.entidade.trimmed().toLongLong(), 3, 10, QLatin1Char('0')), nomeEntidade.toUpper())
                   .arg(a.mes.trimmed().toInt(), 2, 10, QLatin1Char('0'))
                   .arg(dm.cliente().mexer));
         const ResultadoGeracao r = geracao.executar({a.entidade, a.mes, a.destino, a.grupos});
-        g_geracao = nullptr;
-        std::signal(SIGINT, SIG_DFL);
+        ligarGeracao(nullptr);
 
         // Contas sem leiaute de conta corrente não são erro de validação: só o aviso, fora do log.
         if (obs.detalheGerado) {
@@ -288,8 +310,8 @@ int main(int argc, char** argv)
         }
         return SaidaOk;
     } catch (const std::exception& e) {
-        g_geracao = nullptr;
+        ligarGeracao(nullptr);
         erro(traduzir(e));
-        return SaidaFalha;
+        return g_interrompida.load() ? SaidaInterrompida : SaidaFalha;
     }
 }

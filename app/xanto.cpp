@@ -6,17 +6,39 @@
 #include "config/Caminhos.h"
 #include "config/TrataErros.h"
 #include "db/ModuloDados.h"
+#include "engine/Geracao.h"
 #include "screens/FrmConfigREC.h"
 #include "screens/FrmEntidade.h"
+#include "util/PedidoEncerramento.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QLocale>
+#include <QTimer>
 
+#include <atomic>
 #include <memory>
 
 using namespace xanto;
+
+namespace {
+
+std::atomic<bool> g_encerrar{false};
+
+// SIGTERM (logoff, `kill`) ou Ctrl+C no terminal: fecha como o botão de fechar, com a geração
+// em andamento parada antes. Roda na thread da janela; espera a geração terminar de parar.
+void encerrarPorPedido()
+{
+    if (Geracao::algumaEmAndamento()) {
+        QTimer::singleShot(50, qApp, encerrarPorPedido);
+        return;
+    }
+    QApplication::closeAllWindows();
+    QCoreApplication::quit();
+}
+
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -39,6 +61,12 @@ int main(int argc, char** argv)
             return 2;
         }
         dm = std::make_unique<TDM>();
+        // Depois da primeira conexão: os tratadores do cliente do Firebird ficam por baixo.
+        PedidoEncerramento::instalar([](PedidoEncerramento::Motivo) {
+            g_encerrar.store(true);
+            Geracao::pararTodas(); // o comando em andamento é cancelado já, desta thread
+            QMetaObject::invokeMethod(qApp, encerrarPorPedido, Qt::QueuedConnection);
+        });
     } catch (const ErroInicializacao& e) {
         gui::mostrar(nullptr, e.titulo(), gui::Icone::Erro, e.mensagem());
         return 2;
@@ -53,6 +81,8 @@ int main(int argc, char** argv)
     janela.showMaximized();
     bool seguir = false;
     gui::protegido(&janela, [&] { seguir = janela.FormShow(); });
+    if (g_encerrar.load())
+        return 0;
     if (!seguir)
         return 1;
     return app.exec();

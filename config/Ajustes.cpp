@@ -10,6 +10,9 @@ namespace {
 const QString kUsuarioPadrao = QStringLiteral("QRVZORP8");
 const QString kSenhaPadrao = QStringLiteral("kivo");
 constexpr int kEsperaBloqueioPadrao = 60;
+// Longo o bastante para a consulta mais pesada de um mês grande num servidor lento; curto o
+// bastante para que o contador não fique olhando uma janela parada.
+constexpr int kEsperaRedePadrao = 120;
 const QString kSiteEContasPadrao = QStringLiteral("https://econtas.tce.am.gov.br");
 
 const QString kSecao = QStringLiteral("XANTO");
@@ -40,6 +43,8 @@ AjustesConexao ajustesConexao(const ArquivoIni& zorp)
     bool ok = false;
     const int espera = zorp.valor(kSecao, QStringLiteral("TempoEsperaBloqueio")).toInt(&ok);
     a.esperaBloqueioSegundos = ok && espera > 0 ? espera : kEsperaBloqueioPadrao;
+    const int rede = zorp.valor(kSecao, QStringLiteral("EsperaRede")).toInt(&ok);
+    a.esperaRedeSegundos = ok && rede > 0 ? rede : kEsperaRedePadrao;
     return a;
 }
 

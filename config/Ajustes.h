@@ -12,6 +12,8 @@ struct AjustesConexao {
     QString usuario;
     QString senha; // nunca vai para log nem para mensagem
     int esperaBloqueioSegundos = 0;
+    // Servidor sem responder por esse tempo durante uma geração: a conexão é encerrada.
+    int esperaRedeSegundos = 0;
 };
 
 AjustesConexao ajustesConexao(const ArquivoIni& zorp);

@@ -12,7 +12,10 @@
 
 #include <firebird/Interface.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstring>
+#include <mutex>
 #include <vector>
 
 using namespace Firebird;
@@ -123,6 +126,34 @@ auto chamar(Cliente* cli, F&& f) -> decltype(f(std::declval<ThrowStatusWrapper&>
     }
 }
 
+// Quanto tempo a chamada em curso de uma conexão espera o banco: lido pelo vigia de outra thread.
+struct Atividade {
+    std::atomic<int> profundidade{0};
+    std::atomic<qint64> desde{-1};
+};
+
+struct EmCurso {
+    Atividade* a;
+    explicit EmCurso(Atividade* atividade) : a(atividade)
+    {
+        if (a && a->profundidade.fetch_add(1) == 0)
+            a->desde.store(relogioMonotonicoMs());
+    }
+    ~EmCurso()
+    {
+        if (a && a->profundidade.fetch_sub(1) == 1)
+            a->desde.store(-1);
+    }
+};
+
+// O mesmo que chamar(), contando o tempo de espera da conexão.
+template <typename F>
+auto chamarEm(Atividade* a, Cliente* cli, F&& f) -> decltype(f(std::declval<ThrowStatusWrapper&>()))
+{
+    EmCurso emCurso(a);
+    return chamar(cli, std::forward<F>(f));
+}
+
 QByteArray textoSql(const QString& sql)
 {
     return Win1252::codificar(sql);
@@ -209,9 +240,14 @@ struct Conexao::Dados {
     ParametrosConexao parametros;
     Cliente* cli = nullptr;
     IAttachment* att = nullptr;
+    Atividade atividade;
+    // Guarda o ponteiro da conexão contra o cancelamento vindo de outra thread enquanto ela se
+    // desfaz (o detach libera o objeto).
+    std::mutex travaAtt;
 
     ~Dados()
     {
+        std::lock_guard<std::mutex> guarda(travaAtt);
         if (att) {
             try {
                 chamar(cli, [&](ThrowStatusWrapper& st) { att->detach(&st); });
@@ -220,16 +256,21 @@ struct Conexao::Dados {
             }
             if (att)
                 att->release();
+            att = nullptr;
         }
     }
 
-    ITransaction* iniciar(bool escrita)
+    ITransaction* iniciar(bool escrita, Isolamento isolamento = Isolamento::LeituraConfirmada)
     {
-        return chamar(cli, [&](ThrowStatusWrapper& st) {
+        return chamarEm(&atividade, cli, [&](ThrowStatusWrapper& st) {
             IXpbBuilder* tpb = cli->util->getXpbBuilder(&st, IXpbBuilder::TPB, nullptr, 0);
             tpb->insertTag(&st, escrita ? isc_tpb_write : isc_tpb_read);
-            tpb->insertTag(&st, isc_tpb_read_committed);
-            tpb->insertTag(&st, isc_tpb_rec_version);
+            if (isolamento == Isolamento::Instantaneo) {
+                tpb->insertTag(&st, isc_tpb_concurrency);
+            } else {
+                tpb->insertTag(&st, isc_tpb_read_committed);
+                tpb->insertTag(&st, isc_tpb_rec_version);
+            }
             tpb->insertTag(&st, isc_tpb_wait);
             if (parametros.esperaBloqueioSegundos > 0)
                 tpb->insertInt(&st, isc_tpb_lock_timeout, parametros.esperaBloqueioSegundos);
@@ -242,14 +283,14 @@ struct Conexao::Dados {
 
 namespace {
 
-void encerrarTransacao(Cliente* cli, ITransaction*& t, bool confirmar)
+void encerrarTransacao(Cliente* cli, ITransaction*& t, bool confirmar, Atividade* atividade = nullptr)
 {
     if (!t)
         return;
     ITransaction* local = t;
     t = nullptr;
     try {
-        chamar(cli, [&](ThrowStatusWrapper& st) {
+        chamarEm(atividade, cli, [&](ThrowStatusWrapper& st) {
             if (confirmar)
                 local->commit(&st);
             else
@@ -276,6 +317,7 @@ struct Preparado {
     Preparado(const Preparado&) = delete;
     Preparado& operator=(const Preparado&) = delete;
     Cliente* cli;
+    Atividade* atividade = nullptr;
     IStatement* stmt = nullptr;
     IMessageMetadata* entrada = nullptr;
     std::vector<unsigned char> bufEntrada;
@@ -286,7 +328,7 @@ struct Preparado {
             entrada->release();
         if (stmt) {
             try {
-                chamar(cli, [&](ThrowStatusWrapper& st) { stmt->free(&st); });
+                chamarEm(atividade, cli, [&](ThrowStatusWrapper& st) { stmt->free(&st); });
                 stmt = nullptr;
             } catch (...) {
             }
@@ -317,10 +359,12 @@ QByteArray textoParametro(const QVariant& v, unsigned& charset)
     }
 }
 
-void preparar(Preparado& p, IAttachment* att, ITransaction* tra, int dialeto, const QString& sql, const Parametros& parametros)
+void preparar(Preparado& p, Atividade* atividade, IAttachment* att, ITransaction* tra, int dialeto, const QString& sql,
+              const Parametros& parametros)
 {
     const QByteArray texto = textoSql(sql);
-    chamar(p.cli, [&](ThrowStatusWrapper& st) {
+    p.atividade = atividade;
+    chamarEm(atividade, p.cli, [&](ThrowStatusWrapper& st) {
         p.stmt = att->prepare(&st, tra, static_cast<unsigned>(texto.size()), texto.constData(), static_cast<unsigned>(dialeto),
                               IStatement::PREPARE_PREFETCH_METADATA);
         IMessageMetadata* original = p.stmt->getInputMetadata(&st);
@@ -375,11 +419,12 @@ bool eConsulta(Cliente* cli, IStatement* stmt)
     });
 }
 
-qint64 executarEm(Cliente* cli, IAttachment* att, ITransaction* tra, int dialeto, const QString& sql, const Parametros& parametros)
+qint64 executarEm(Cliente* cli, Atividade* atividade, IAttachment* att, ITransaction* tra, int dialeto, const QString& sql,
+                 const Parametros& parametros)
 {
     Preparado p{cli};
-    preparar(p, att, tra, dialeto, sql, parametros);
-    return chamar(cli, [&](ThrowStatusWrapper& st) {
+    preparar(p, atividade, att, tra, dialeto, sql, parametros);
+    return chamarEm(atividade, cli, [&](ThrowStatusWrapper& st) {
         IMessageMetadata* saida = p.stmt->getOutputMetadata(&st);
         std::vector<unsigned char> bufSaida(saida->getMessageLength(&st) + 8);
         p.stmt->execute(&st, tra, p.entrada, p.bufEntrada.empty() ? nullptr : p.bufEntrada.data(), saida, bufSaida.data());
@@ -394,6 +439,7 @@ qint64 executarEm(Cliente* cli, IAttachment* att, ITransaction* tra, int dialeto
 
 struct Cursor::Dados {
     Cliente* cli = nullptr;
+    Atividade* atividade = nullptr;
     IAttachment* att = nullptr;
     ITransaction* tra = nullptr;
     bool transacaoPropria = false;
@@ -411,7 +457,7 @@ struct Cursor::Dados {
     {
         if (rs) {
             try {
-                chamar(cli, [&](ThrowStatusWrapper& st) { rs->close(&st); });
+                chamarEm(atividade, cli, [&](ThrowStatusWrapper& st) { rs->close(&st); });
                 rs = nullptr;
             } catch (...) {
             }
@@ -426,7 +472,7 @@ struct Cursor::Dados {
         prep.reset();
         if (transacaoPropria && tra) {
             try {
-                encerrarTransacao(cli, tra, true);
+                encerrarTransacao(cli, tra, true, atividade);
             } catch (...) {
             }
         }
@@ -450,7 +496,7 @@ struct Cursor::Dados {
         ISC_QUAD id;
         std::memcpy(&id, &buf[c.offset], sizeof(id));
         QByteArray saidaBlob;
-        chamar(cli, [&](ThrowStatusWrapper& st) {
+        chamarEm(atividade, cli, [&](ThrowStatusWrapper& st) {
             IBlob* blob = att->openBlob(&st, tra, &id, 0, nullptr);
             char pedaco[32768];
             for (;;) {
@@ -572,7 +618,7 @@ bool Cursor::proximo()
 {
     if (!d || !d->aberto)
         return false;
-    const int r = chamar(d->cli, [&](ThrowStatusWrapper& st) { return d->rs->fetchNext(&st, d->buf.data()); });
+    const int r = chamarEm(d->atividade, d->cli, [&](ThrowStatusWrapper& st) { return d->rs->fetchNext(&st, d->buf.data()); });
     if (r == IStatus::RESULT_OK) {
         d->temLinha = true;
         return true;
@@ -627,27 +673,28 @@ QByteArray Cursor::bytes(int i) const
 
 namespace {
 
-Cursor abrirCursor(Cliente* cli, IAttachment* att, ITransaction* tra, bool transacaoPropria, int dialeto, const QString& sql,
-                   const Parametros& parametros);
+Cursor abrirCursor(Cliente* cli, Atividade* atividade, IAttachment* att, ITransaction* tra, bool transacaoPropria, int dialeto,
+                   const QString& sql, const Parametros& parametros);
 
 } // namespace
 
 // Fábrica que conhece os internos do cursor.
 struct FabricaCursor {
-    static Cursor abrir(Cliente* cli, IAttachment* att, ITransaction* tra, bool propria, int dialeto, const QString& sql,
-                        const Parametros& parametros)
+    static Cursor abrir(Cliente* cli, Atividade* atividade, IAttachment* att, ITransaction* tra, bool propria, int dialeto,
+                        const QString& sql, const Parametros& parametros)
     {
         auto d = std::make_unique<Cursor::Dados>();
         d->cli = cli;
+        d->atividade = atividade;
         d->att = att;
         d->tra = tra;
         d->transacaoPropria = propria;
         d->prep = std::make_unique<Preparado>(cli);
         try {
-            preparar(*d->prep, att, tra, dialeto, sql, parametros);
+            preparar(*d->prep, atividade, att, tra, dialeto, sql, parametros);
             if (!eConsulta(cli, d->prep->stmt))
                 throw Erro(QStringLiteral("O comando não é uma consulta: %1").arg(sql.left(80)));
-            chamar(cli, [&](ThrowStatusWrapper& st) {
+            chamarEm(atividade, cli, [&](ThrowStatusWrapper& st) {
                 IMessageMetadata* meta = d->prep->stmt->getOutputMetadata(&st);
                 const unsigned n = meta->getCount(&st);
                 d->cols.resize(n);
@@ -678,10 +725,10 @@ struct FabricaCursor {
 };
 
 namespace {
-Cursor abrirCursor(Cliente* cli, IAttachment* att, ITransaction* tra, bool propria, int dialeto, const QString& sql,
-                   const Parametros& parametros)
+Cursor abrirCursor(Cliente* cli, Atividade* atividade, IAttachment* att, ITransaction* tra, bool propria, int dialeto,
+                   const QString& sql, const Parametros& parametros)
 {
-    return FabricaCursor::abrir(cli, att, tra, propria, dialeto, sql, parametros);
+    return FabricaCursor::abrir(cli, atividade, att, tra, propria, dialeto, sql, parametros);
 }
 } // namespace
 
@@ -694,7 +741,7 @@ struct Transacao::Dados {
     {
         if (tra) {
             try {
-                encerrarTransacao(con->cli, tra, false);
+                encerrarTransacao(con->cli, tra, false, &con->atividade);
             } catch (...) {
             }
         }
@@ -717,25 +764,25 @@ static void exigirAtiva(const Transacao& t)
 Cursor Transacao::consultar(const QString& sql, const Parametros& parametros)
 {
     exigirAtiva(*this);
-    return abrirCursor(d->con->cli, d->con->att, d->tra, false, d->con->parametros.dialeto, sql, parametros);
+    return abrirCursor(d->con->cli, &d->con->atividade, d->con->att, d->tra, false, d->con->parametros.dialeto, sql, parametros);
 }
 
 qint64 Transacao::executar(const QString& sql, const Parametros& parametros)
 {
     exigirAtiva(*this);
-    return executarEm(d->con->cli, d->con->att, d->tra, d->con->parametros.dialeto, sql, parametros);
+    return executarEm(d->con->cli, &d->con->atividade, d->con->att, d->tra, d->con->parametros.dialeto, sql, parametros);
 }
 
 void Transacao::commit()
 {
     exigirAtiva(*this);
-    encerrarTransacao(d->con->cli, d->tra, true);
+    encerrarTransacao(d->con->cli, d->tra, true, &d->con->atividade);
 }
 
 void Transacao::rollback()
 {
     if (ativa())
-        encerrarTransacao(d->con->cli, d->tra, false);
+        encerrarTransacao(d->con->cli, d->tra, false, &d->con->atividade);
 }
 
 // ---------------------------------------------------------------- conexão
@@ -807,36 +854,90 @@ Cursor Conexao::consultar(const QString& sql, const Parametros& parametros)
 {
     // O cursor fica dono da transação e a encerra ao fechar, inclusive quando a abertura falha.
     ITransaction* tra = d->iniciar(false);
-    return abrirCursor(d->cli, d->att, tra, true, d->parametros.dialeto, sql, parametros);
+    return abrirCursor(d->cli, &d->atividade, d->att, tra, true, d->parametros.dialeto, sql, parametros);
 }
 
 qint64 Conexao::executar(const QString& sql, const Parametros& parametros)
 {
     ITransaction* tra = d->iniciar(true);
     try {
-        const qint64 n = executarEm(d->cli, d->att, tra, d->parametros.dialeto, sql, parametros);
-        encerrarTransacao(d->cli, tra, true);
+        const qint64 n = executarEm(d->cli, &d->atividade, d->att, tra, d->parametros.dialeto, sql, parametros);
+        encerrarTransacao(d->cli, tra, true, &d->atividade);
         return n;
     } catch (...) {
         try {
-            encerrarTransacao(d->cli, tra, false);
+            encerrarTransacao(d->cli, tra, false, &d->atividade);
         } catch (...) {
         }
         throw;
     }
 }
 
-Transacao Conexao::iniciarTransacao()
+Transacao Conexao::iniciarTransacao(Isolamento isolamento, bool somenteLeitura)
 {
     auto t = std::make_unique<Transacao::Dados>();
     t->con = d.get();
-    t->tra = d->iniciar(true);
+    t->tra = d->iniciar(!somenteLeitura, isolamento);
     return Transacao(std::move(t));
 }
+
+bool Conexao::remota() const { return caminhoRemoto(d->parametros.banco); }
+
+void Conexao::cancelar(bool abortar)
+{
+    std::lock_guard<std::mutex> guarda(d->travaAtt);
+    if (!d->att)
+        return;
+    // O motor embutido não tem lado cliente a derrubar: lá o cancelamento sempre chega.
+    const int tipo = abortar && remota() ? fb_cancel_abort : fb_cancel_raise;
+    IStatus* bruto = d->cli->master->getStatus();
+    CheckStatusWrapper st(bruto);
+    d->att->cancelOperation(&st, tipo); // "nada a cancelar" e afins: ignorados
+    bruto->dispose();
+}
+
+qint64 Conexao::esperandoDesdeMs() const { return d->atividade.desde.load(); }
 
 bool bibliotecaClienteDisponivel(const QString& nome)
 {
     return carregarCliente(nome) != nullptr;
+}
+
+namespace {
+bool temCodigo(const std::exception& e, std::initializer_list<qint64> codigos)
+{
+    const auto* banco = dynamic_cast<const ErroBanco*>(&e);
+    if (!banco)
+        return false;
+    for (qint64 c : codigos)
+        if (banco->codigos().contains(c))
+            return true;
+    return false;
+}
+} // namespace
+
+bool erroDeCancelamento(const std::exception& e) { return temCodigo(e, {isc_cancelled}); }
+
+bool erroDeConexaoPerdida(const std::exception& e)
+{
+    return temCodigo(e, {isc_network_error, isc_net_read_err, isc_net_write_err, isc_lost_db_connection, isc_conn_lost,
+                         isc_att_shutdown, isc_shutdown});
+}
+
+bool caminhoRemoto(const QString& banco)
+{
+    const QString b = banco.trimmed();
+    if (b.startsWith(QLatin1String("inet://"), Qt::CaseInsensitive) || b.startsWith(QLatin1String("\\\\")))
+        return true;
+    // "C:\..." é uma letra de unidade; "servidor:caminho" tem mais de uma letra antes dos dois-pontos.
+    const qsizetype doisPontos = b.indexOf(QLatin1Char(':'));
+    return doisPontos > 1;
+}
+
+qint64 relogioMonotonicoMs()
+{
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
 }
 
 } // namespace xanto::db

@@ -24,7 +24,15 @@ struct ParametrosConexao {
     QString charset = QStringLiteral("WIN1252");
     int dialeto = 3;
     int esperaBloqueioSegundos = 60; // linha travada por outro usuário: erro depois desse tempo, nunca espera eterna
+    // Servidor que não responde: o vigia da conexão (db/Vigia.h) a derruba depois desse tempo
+    // sem resposta a uma chamada. Zero: sem vigia.
+    int esperaRedeSegundos = 0;
 };
+
+// Isolamento das transações. Leitura confirmada é a das telas e das gravações curtas; o
+// instantâneo (snapshot) é o da geração: todas as consultas de uma remessa veem os livros como
+// estavam no começo dela, ainda que os colegas continuem lançando.
+enum class Isolamento { LeituraConfirmada, Instantaneo };
 
 // Valores ligados aos "?" de um comando. QVariant nulo = NULL; QDate, inteiros, QString, QByteArray.
 using Parametros = QList<QVariant>;
@@ -101,9 +109,20 @@ public:
     Cursor consultar(const QString& sql, const Parametros& parametros = {});
     // Um comando em transação própria, confirmada na hora (como fazem as ferramentas do sistema).
     qint64 executar(const QString& sql, const Parametros& parametros = {});
-    Transacao iniciarTransacao();
+    // Transação explícita para vários comandos; somente leitura quando pedido.
+    Transacao iniciarTransacao(Isolamento isolamento = Isolamento::LeituraConfirmada, bool somenteLeitura = false);
 
     const ParametrosConexao& parametros() const;
+    // Conexão com um servidor pela rede ("servidor:caminho"), não com o motor embutido.
+    bool remota() const;
+
+    // Pode ser chamada de outra thread enquanto esta conexão trabalha. Cancela o comando em
+    // andamento (ele termina com erro de operação cancelada) ou, com `abortar`, derruba a conexão
+    // do lado do cliente: o que estava esperando o servidor volta na hora com erro de rede, e a
+    // conexão não serve para mais nada. Sem comando em andamento, não faz nada. Nunca lança.
+    void cancelar(bool abortar = false);
+    // Desde quando (relógio monotônico, ms) a chamada em curso espera o banco; -1 sem chamada.
+    qint64 esperandoDesdeMs() const;
 
     // Fecha a conexão e abre de novo com os parâmetros dados, no mesmo objeto: quem guarda uma
     // referência a ela continua valendo. Se a nova não abre, lança e a antiga fica como estava.
@@ -117,5 +136,15 @@ private:
 
 // Carrega (uma vez por nome) a biblioteca cliente; false quando não existe ou não é do Firebird.
 bool bibliotecaClienteDisponivel(const QString& nome);
+
+// O erro é o de um comando cancelado (cancelar() sem abortar).
+bool erroDeCancelamento(const std::exception& e);
+// O erro é de conexão perdida com o servidor (rede, servidor fora, conexão derrubada).
+bool erroDeConexaoPerdida(const std::exception& e);
+// Caminho com servidor ("servidor:caminho", "servidor/porta:caminho"), não um arquivo desta máquina.
+bool caminhoRemoto(const QString& banco);
+
+// Relógio monotônico em milissegundos, o mesmo de esperandoDesdeMs().
+qint64 relogioMonotonicoMs();
 
 } // namespace xanto::db

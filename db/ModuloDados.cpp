@@ -39,6 +39,7 @@ db::ParametrosConexao parametrosBase(const ArquivoIni& zorp)
     p.usuario = a.usuario;
     p.senha = a.senha;
     p.esperaBloqueioSegundos = a.esperaBloqueioSegundos;
+    p.esperaRedeSegundos = a.esperaRedeSegundos;
     p.charset = QStringLiteral("WIN1252");
     p.dialeto = 3;
     return p;
@@ -182,10 +183,22 @@ bool TDM::ExecutaSQL(const QString& S)
 
 QString TDM::TravaDiario(const QString& Mes, const QString& COD)
 {
+    return aplicarTravaDiario(*m_conexao, Mes, COD).value_or(QString());
+}
+
+std::optional<QString> aplicarTravaDiario(db::Conexao& conexao, const QString& Mes, const QString& COD, const std::atomic<bool>* parar)
+{
+    bool ok = false;
+    const int mesRef = Mes.trimmed().toInt(&ok);
+    if (!ok)
+        throw ErroConversao(QStringLiteral("'%1' não é um número válido").arg(Mes));
+    if (parar && parar->load())
+        return std::nullopt;
     // O código da entidade vai ligado como parâmetro, nunca colado no comando.
+    db::Transacao t = conexao.iniciarTransacao();
     QString trava;
     {
-        auto cur = m_conexao->consultar(QStringLiteral("SELECT TRAVA FROM TABEMPRESA WHERE EMPRESA = ?"), {COD.trimmed()});
+        auto cur = t.consultar(QStringLiteral("SELECT TRAVA FROM TABEMPRESA WHERE EMPRESA = ?"), {COD.trimmed()});
         if (cur.proximo())
             trava = cur.texto(u"TRAVA").trimmed();
     }
@@ -197,17 +210,20 @@ QString TDM::TravaDiario(const QString& Mes, const QString& COD)
         trava = PegaDia(mes, ano) + QLatin1Char('/') + mes + QLatin1Char('/') + ano;
     }
     const QDate data = lerDataCurta(trava);
-    bool ok = false;
-    const int mesRef = Mes.trimmed().toInt(&ok);
-    if (!ok)
-        throw ErroConversao(QStringLiteral("'%1' não é um número válido").arg(Mes));
     // Só o mês é comparado, não o ano: o sistema contábil conta com esse comportamento.
     if (data.month() >= mesRef)
-        return {};
+        return QString();
     const QString dataTexto = data.toString(QStringLiteral("dd/MM/yyyy"));
     QString comPontos = dataTexto;
     comPontos.replace(QLatin1Char('/'), QLatin1Char('.'));
-    m_conexao->executar(QStringLiteral("UPDATE TABEMPRESA SET TRAVADIARIO = ? WHERE EMPRESA = ?"), {comPontos, COD.trimmed()});
+    if (parar && parar->load())
+        return std::nullopt;
+    t.executar(QStringLiteral("UPDATE TABEMPRESA SET TRAVADIARIO = ? WHERE EMPRESA = ?"), {comPontos, COD.trimmed()});
+    if (parar && parar->load()) {
+        t.rollback();
+        return std::nullopt;
+    }
+    t.commit();
     return QStringLiteral("Contabilidade travada até o dia ") + dataTexto + QStringLiteral("!!!");
 }
 

@@ -4,7 +4,9 @@
 #include "db/Firebird.h"
 
 #include <QString>
+#include <atomic>
 #include <memory>
+#include <optional>
 
 namespace xanto {
 
@@ -34,6 +36,12 @@ bool StatusConexao(const QString& Caminho, const QString& Tipo);
 // ("TB" + TCE_PCASP.FDB), com usuário, senha e espera de bloqueio dos ajustes.
 db::ParametrosConexao parametrosExercicio();
 db::ParametrosConexao parametrosPCASP();
+
+// Trava do diário da entidade numa transação curta da conexão dada: o texto da mensagem, ou
+// vazio quando nada muda; nenhum valor quando `parar` foi ligado antes da confirmação (a
+// alteração é desfeita). A espera por uma linha presa por outro usuário é a da conexão.
+std::optional<QString> aplicarTravaDiario(db::Conexao& conexao, const QString& Mes, const QString& COD,
+                                          const std::atomic<bool>* parar = nullptr);
 
 class TDM {
 public:

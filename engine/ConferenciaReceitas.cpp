@@ -29,7 +29,7 @@ bool prepararArquivoReceita(Geracao& g, const QString& arquivo, const ConsultaCo
     // receitas, que todas as entidades da base compartilham.
     bool semCodigo = false;
     {
-        db::Cursor q = g.dm().Conexao().consultar(conferencia(ConferenciaReceita::CodigoVazio));
+        db::Cursor q = g.consultar(conferencia(ConferenciaReceita::CodigoVazio));
         for (int registro = 1; q.proximo(); ++registro) {
             g.Log(descricaoVazio(q.texto(1)), ConferenciaReceita::Resolver, registro);
             semCodigo = true;
@@ -39,7 +39,7 @@ bool prepararArquivoReceita(Geracao& g, const QString& arquivo, const ConsultaCo
     // código está lá e o contador o corrige no relacionamento). Conferido mesmo quando uma
     // receita sem código já bloqueou o arquivo, para que o log traga tudo de uma vez.
     {
-        db::Cursor q = g.dm().Conexao().consultar(conferencia(ConferenciaReceita::CodigoPreenchido));
+        db::Cursor q = g.consultar(conferencia(ConferenciaReceita::CodigoPreenchido));
         for (int registro = 1; q.proximo(); ++registro)
             if (!lista.contem(q.texto(0)))
                 g.Log(descricaoInvalido(q.texto(1)), ConferenciaReceita::Resolver, registro);

@@ -2,6 +2,7 @@
 
 #include "config/Caminhos.h"
 #include "db/ModuloDados.h"
+#include "db/Vigia.h"
 #include "util/Relogio.h"
 
 #include <QDir>
@@ -141,11 +142,77 @@ Consulta& Geracao::SQL(const QString& T, bool FILTER)
 {
     m_obs.sqlExecutado(ctx.ArqREM.toUpper(), T);
     m_consulta.reset();
-    m_consulta.emplace(m_dm.Conexao().consultar(T), FILTER ? ctx.EMPRESA : QString(), &ctx.PararProgresso);
+    m_consulta.emplace(consultar(T), FILTER ? ctx.EMPRESA : QString(), &ctx.PararProgresso);
     if (m_consulta->TemRegistro())
         ctx.TemRegistro = true;
     m_obs.progresso(0, -1);
     return *m_consulta;
+}
+
+db::Cursor Geracao::consultar(const QString& sql, const db::Parametros& parametros)
+{
+    if (!m_instantaneo || !m_instantaneo->ativa())
+        throw Erro(QStringLiteral("Consulta fora de uma geração em andamento."));
+    return m_instantaneo->consultar(sql, parametros);
+}
+
+void Geracao::parar()
+{
+    ctx.PararProgresso.store(true);
+    std::lock_guard<std::mutex> g(m_travaVigia);
+    if (m_vigia)
+        m_vigia->pedirParada();
+}
+
+void Geracao::abrirConexao()
+{
+    // Mesma base, usuário e ajustes do módulo de dados, numa conexão só da geração (o motor
+    // embutido aceita outra conexão do mesmo processo).
+    m_conexao = std::make_unique<db::Conexao>(m_dm.Conexao().parametros());
+    {
+        std::lock_guard<std::mutex> g(m_travaVigia);
+        m_vigia = std::make_unique<db::Vigia>(*m_conexao, m_conexao->parametros().esperaRedeSegundos);
+        if (ctx.PararProgresso.load())
+            m_vigia->pedirParada();
+    }
+    m_instantaneo.emplace(m_conexao->iniciarTransacao(db::Isolamento::Instantaneo, true));
+}
+
+void Geracao::encerrarConexao() noexcept
+{
+    m_consulta.reset();
+    try {
+        if (m_instantaneo)
+            m_instantaneo->rollback(); // somente leitura: nada a confirmar
+    } catch (...) {
+    }
+    m_instantaneo.reset();
+    // Desconecta com o vigia ainda de olho; depois o vigia sai de cena, e só então a conexão.
+    std::unique_ptr<db::Vigia> vigia;
+    {
+        std::lock_guard<std::mutex> g(m_travaVigia);
+        vigia = std::move(m_vigia);
+    }
+    vigia.reset();
+    m_conexao.reset();
+}
+
+bool Geracao::semResposta() const
+{
+    std::lock_guard<std::mutex> g(m_travaVigia);
+    return m_vigia && m_vigia->semResposta();
+}
+
+void Geracao::falhaSemResposta(const QString& arquivo, int registro)
+{
+    const int segundos = m_conexao ? m_conexao->parametros().esperaRedeSegundos : 0;
+    QString texto = QStringLiteral("O servidor do banco de dados ficou %1 segundos sem responder e a conexão foi encerrada. ").arg(segundos);
+    if (arquivo.isEmpty()) {
+        texto += QStringLiteral("Os arquivos foram gerados, mas o diário não foi travado. Confira a rede e o servidor e gere a remessa de novo.");
+        throw Erro(texto);
+    }
+    texto += QStringLiteral("Confira a rede e o servidor e gere a remessa de novo.");
+    throw ErroGeracao(arquivo, registro, std::make_exception_ptr(Erro(texto)), texto);
 }
 
 void Geracao::GravaLinha(QStringView Linha)
@@ -259,9 +326,34 @@ void Geracao::fecharAposErro()
 
 namespace {
 
+// As gerações em andamento no processo, para o pedido de encerramento.
+std::mutex& travaEmAndamento()
+{
+    static std::mutex m;
+    return m;
+}
+QList<Geracao*>& geracoesEmAndamento()
+{
+    static QList<Geracao*> l;
+    return l;
+}
+
 struct Executando {
+    Geracao* g;
     std::atomic<bool>& f;
-    ~Executando() { f.store(false); }
+    Executando(Geracao* geracao, std::atomic<bool>& flag) : g(geracao), f(flag)
+    {
+        std::lock_guard<std::mutex> t(travaEmAndamento());
+        geracoesEmAndamento().append(g);
+    }
+    ~Executando()
+    {
+        std::lock_guard<std::mutex> t(travaEmAndamento());
+        geracoesEmAndamento().removeAll(g);
+        // Uma parada pedida antes de começar vale para esta execução; a próxima começa sem ela.
+        g->ctx.PararProgresso.store(false);
+        f.store(false);
+    }
 };
 
 QString normalizarEntidade(const QString& texto)
@@ -287,11 +379,24 @@ QString normalizarMes(const QString& texto)
 
 } // namespace
 
+void Geracao::pararTodas()
+{
+    std::lock_guard<std::mutex> t(travaEmAndamento());
+    for (Geracao* g : geracoesEmAndamento())
+        g->parar();
+}
+
+bool Geracao::algumaEmAndamento()
+{
+    std::lock_guard<std::mutex> t(travaEmAndamento());
+    return !geracoesEmAndamento().isEmpty();
+}
+
 ResultadoGeracao Geracao::executar(const OpcoesGeracao& opcoes)
 {
     if (m_executando.exchange(true))
         throw Erro(QStringLiteral("Já existe uma geração de arquivos em andamento."));
-    Executando guarda{m_executando};
+    Executando guarda{this, m_executando};
 
     m_dm.reabrirCliente();
     ctx.Mexer = m_dm.cliente().mexer.trimmed();
@@ -318,7 +423,18 @@ ResultadoGeracao Geracao::executar(const OpcoesGeracao& opcoes)
     ctx.ErrosTabelas.clear();
     ctx.EMPRESA = empresa;
     ctx.MES = QLatin1Char('\'') + mes + QLatin1Char('\'');
-    ctx.PararProgresso.store(false);
+
+    struct Encerra {
+        Geracao& g;
+        ~Encerra() { g.encerrarConexao(); }
+    } encerra{*this};
+    try {
+        abrirConexao();
+    } catch (...) {
+        if (ctx.PararProgresso.load())
+            return desfecho();
+        throw;
+    }
 
     for (const PassoGeracao& passo : sequenciaConstrutores(opcoes.grupos, ctx.Mexer)) {
         ctx.TipoREM = passo.grupo;
@@ -340,10 +456,16 @@ ResultadoGeracao Geracao::executar(const OpcoesGeracao& opcoes)
             }
             const QString arquivo = ctx.ArqREM;
             fecharAposErro();
+            // Um comando cancelado pela parada, ou a conexão derrubada por ela, não é erro: a
+            // geração termina como parada.
+            if (ctx.PararProgresso.load() && !semResposta())
+                return desfecho();
             try {
                 m_log.salvar(juntar(pastaPrograma(), LogValidacao::NomeArquivo));
             } catch (...) {
             }
+            if (semResposta())
+                falhaSemResposta(arquivo, registro);
             throw ErroGeracao(arquivo, registro, causa, mensagem);
         }
     }
@@ -368,8 +490,32 @@ ResultadoGeracao Geracao::desfecho()
         r.titulo = QStringLiteral("Advertências");
         r.mensagem = QStringLiteral("Concluido com Sucesso, porem, existem Arquivos Gerados com Advertências!");
     } else {
+        // A leitura acabou: a transação instantânea fecha antes da gravação da trava.
+        m_consulta.reset();
+        try {
+            if (m_instantaneo)
+                m_instantaneo->rollback();
+        } catch (...) {
+        }
+        std::optional<QString> trava;
+        try {
+            if (m_conexao)
+                trava = aplicarTravaDiario(*m_conexao, ctx.mesNumero(), ctx.EMPRESA, &ctx.PararProgresso);
+        } catch (...) {
+            if (semResposta())
+                falhaSemResposta(QString(), 0);
+            if (!ctx.PararProgresso.load())
+                throw;
+        }
+        if (!trava) {
+            // Parada pedida durante a espera da trava: o diário fica como estava.
+            r.desfecho = Desfecho::Cancelado;
+            r.titulo = QStringLiteral("Atenção");
+            r.mensagem = QStringLiteral("Progresso Cancelado");
+            return r;
+        }
         r.desfecho = Desfecho::Sucesso;
-        r.trava = m_dm.TravaDiario(ctx.mesNumero(), ctx.EMPRESA);
+        r.trava = *trava;
         r.titulo = QStringLiteral("OK");
         r.mensagem = QStringLiteral("Arquivos Gerados com Sucesso!") + QChar(13) + r.trava;
     }

@@ -11,6 +11,7 @@
 #include "engine/LogValidacao.h"
 #include "engine/Observador.h"
 #include "config/TraducaoErros.h"
+#include "db/Firebird.h"
 #include "util/Erros.h"
 
 #include <QList>
@@ -20,12 +21,16 @@
 #include <exception>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 
 namespace xanto {
 
 class TDM;
 class Geracao;
+namespace db {
+class Vigia;
+}
 
 using FuncaoConstrutor = void (*)(Geracao&);
 
@@ -83,10 +88,20 @@ public:
 
     // Valida as opções e executa. Lança Erro para opções inválidas (antes de criar qualquer
     // arquivo), ErroGeracao quando um construtor falha (arquivo aberto fechado, log salvo).
+    //
+    // A geração tem conexão própria com a base do exercício e lê tudo numa só transação
+    // instantânea (snapshot), somente leitura: todos os arquivos descrevem os livros no mesmo
+    // momento, ainda que os colegas continuem lançando. A trava do diário vai numa transação
+    // curta à parte, só depois de uma geração limpa e nunca depois de um pedido de parada.
     ResultadoGeracao executar(const OpcoesGeracao& opcoes);
-    // Pode ser chamada de outra thread ou de um tratador de sinal.
-    void parar() { ctx.PararProgresso.store(true); }
+    // Pede a parada; pode ser chamada de outra thread (nunca de um tratador de sinal). O comando
+    // em andamento no banco é cancelado: a geração termina logo, com o desfecho "cancelado".
+    void parar();
     bool emAndamento() const { return m_executando.load(); }
+    // Pedido de encerramento do programa (SIGTERM, fim de sessão): para toda geração em
+    // andamento neste processo, de qualquer thread.
+    static void pararTodas();
+    static bool algumaEmAndamento();
 
     // Para os testes: quem responde pelos construtores (padrão: os registrados).
     void definirConstrutores(std::function<FuncaoConstrutor(const QString&)> busca) { m_busca = std::move(busca); }
@@ -96,6 +111,8 @@ public:
     TDM& dm() { return m_dm; }
     bool Cria_Arquivo();
     Consulta& SQL(const QString& T, bool FILTER);
+    // Consulta avulsa dos construtores, na transação da geração (só durante executar()).
+    db::Cursor consultar(const QString& sql, const db::Parametros& parametros = {});
     void GravaLinha(QStringView Linha);
     void Incrementa();
     void Log(const QString& DESCRICAO, const QString& RESOLVER, int REGISTRO);
@@ -112,6 +129,10 @@ public:
 private:
     void fecharAposErro();
     ResultadoGeracao desfecho();
+    void abrirConexao();
+    void encerrarConexao() noexcept;
+    bool semResposta() const;
+    [[noreturn]] void falhaSemResposta(const QString& arquivo, int registro);
 
     TDM& m_dm;
     EscolhaArquivos& m_escolha;
@@ -122,6 +143,12 @@ private:
     std::optional<Consulta> m_consulta;
     std::function<FuncaoConstrutor(const QString&)> m_busca;
     std::atomic<bool> m_executando{false};
+
+    // A conexão da geração, sua transação instantânea e o vigia que a cancela.
+    std::unique_ptr<db::Conexao> m_conexao;
+    std::optional<db::Transacao> m_instantaneo;
+    std::unique_ptr<db::Vigia> m_vigia;
+    mutable std::mutex m_travaVigia; // parar() vem de outra thread enquanto o vigia nasce e morre
 };
 
 } // namespace xanto

@@ -379,7 +379,7 @@ public:
         RetAcrescentar(m_parteConta, m_tipos[5], contas.texto(u"BALCO_SUPERIOR"), campos[5].largura);
 
         const Comando cmd = consultaConta(m_g.ctx.MES, m_g.ctx.Mexer, tipo, selecao, agrupamento, empresa, balco);
-        Consulta q(m_g.dm().Conexao().consultar(cmd.sql, cmd.parametros), QString(), &m_g.ctx.PararProgresso);
+        Consulta q(m_g.consultar(cmd.sql, cmd.parametros), QString(), &m_g.ctx.PararProgresso);
         resolverColunas(q);
         while (!q.Eof()) {
             linha(q, tipo);
@@ -455,7 +455,7 @@ private:
             return it.value();
         const Comando cmd = consultaLicitacao(ug, numlic);
         std::optional<QString> m;
-        db::Cursor cur = m_g.dm().Conexao().consultar(cmd.sql, cmd.parametros);
+        db::Cursor cur = m_g.consultar(cmd.sql, cmd.parametros);
         if (cur.proximo())
             m = cur.texto(0);
         cur.fechar();
