@@ -1,5 +1,7 @@
 #include "apoio/BasesTeste.h"
 
+#include "config/Ajustes.h"
+
 #include "db/Script.h"
 #include "util/Erros.h"
 
@@ -52,6 +54,8 @@ db::ParametrosConexao parametros(const QString& banco)
     db::ParametrosConexao p;
     p.banco = banco;
     p.usuario = QStringLiteral("QRVZORP8");
+    // A senha só conta no servidor: a mesma que o programa usa (padrão do sistema ou XANTO_SENHA).
+    p.senha = ajustesConexao(ArquivoIni()).senha;
     p.esperaBloqueioSegundos = 2;
     return p;
 }

@@ -1,5 +1,6 @@
 #include "apoio/Instalacao.h"
 
+#include "apoio/Servidor.h"
 #include "config/Caminhos.h"
 #include "util/Erros.h"
 #include "util/Win1252.h"
@@ -9,11 +10,14 @@
 
 namespace xanto::teste {
 
-Instalacao::Instalacao(const QString& ano, const QStringList& scriptsExtras)
+Instalacao::Instalacao(const QString& ano, const QStringList& scriptsExtras, Acesso acesso) : m_acesso(acesso)
 {
-    if (!m_dir.isValid())
+    if (acesso == Acesso::Servidor)
+        m_dirServidor = std::make_unique<QTemporaryDir>(pastaServidorTeste() + QStringLiteral("/teste-XXXXXX"));
+    QTemporaryDir& dir = m_dirServidor ? *m_dirServidor : m_dir;
+    if (!dir.isValid())
         throw Erro(QStringLiteral("Pasta temporária indisponível"));
-    const QString raiz = m_dir.path();
+    const QString raiz = dir.path();
     const QString cidade = raiz + QStringLiteral("/ZORP_8/CIDADES/TESTE/");
     m_programa = raiz + QStringLiteral("/programa");
     m_destino = raiz + QStringLiteral("/remessa");
@@ -24,12 +28,17 @@ Instalacao::Instalacao(const QString& ano, const QStringList& scriptsExtras)
     m_banco = copiar(modeloExercicio(scriptsExtras), cidade + QStringLiteral("ARQ") + ano + QStringLiteral("/ZORP") + ano + QStringLiteral(".FDB"));
     copiar(modeloPcasp({QStringLiteral("demo/pcasp.sql")}), m_tabdef + QStringLiteral("/TCE_PCASP.FDB"));
     QFile::copy(pastaFixtures() + QStringLiteral("/demo/AM_RECEITAS_2015.xml"), m_tabdef + QStringLiteral("/AM_RECEITAS_2015.xml"));
+    if (acesso == Acesso::Servidor)
+        abrirParaServidor(raiz);
 
     QFile ini(m_programa + QStringLiteral("/ZORP.INI"));
     if (!ini.open(QIODevice::WriteOnly))
         throw Erro(QStringLiteral("Não foi possível criar o ZORP.INI de teste"));
-    ini.write(QStringLiteral("[ZORP]\r\nAno=%1\r\nCaminho_Base_Dados=%2\r\nDiretorio_Servidor=%2\r\n[XANTO]\r\nTempoEsperaBloqueio=2\r\n")
-                  .arg(ano, cidade)
+    const bool tcp = acesso == Acesso::Servidor;
+    const QString servidor = tcp ? QStringLiteral("Servidor=%1\r\nSO_Servidor=LINUX\r\n").arg(servidorTeste()) : QString();
+    const QString rede = tcp ? QStringLiteral("EsperaRede=3\r\n") : QString();
+    ini.write(QStringLiteral("[ZORP]\r\nAno=%1\r\n%3Caminho_Base_Dados=%2\r\nDiretorio_Servidor=%2\r\n[XANTO]\r\nTempoEsperaBloqueio=2\r\n%4")
+                  .arg(ano, cidade, servidor, rede)
                   .toUtf8());
     ini.close();
     definirPastaPrograma(m_programa);
@@ -50,10 +59,15 @@ Instalacao::~Instalacao()
     definirPastaPrograma(QString());
 }
 
+db::ParametrosConexao Instalacao::parametrosBase() const
+{
+    return parametros(m_acesso == Acesso::Servidor ? servidorTeste() + QLatin1Char(':') + m_banco : m_banco);
+}
+
 db::Conexao& Instalacao::base()
 {
     if (!m_base)
-        m_base = std::make_unique<db::Conexao>(parametros(m_banco));
+        m_base = std::make_unique<db::Conexao>(parametrosBase());
     return *m_base;
 }
 

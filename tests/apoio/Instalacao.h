@@ -29,10 +29,15 @@ public:
     void sqlExecutado(const QString&, const QString& sql) override { sqls.append(sql); }
 };
 
+enum class Acesso { Embutido, Servidor };
+
 class Instalacao {
 public:
-    // Ano do exercício; scripts extras (relativos a fixtures/) aplicados ao modelo.
-    explicit Instalacao(const QString& ano = QStringLiteral("2016"), const QStringList& scriptsExtras = {});
+    // Ano do exercício; scripts extras (relativos a fixtures/) aplicados ao modelo. Com
+    // Acesso::Servidor a instalação fica na pasta do servidor de teste e o ZORP.INI aponta para
+    // ele: o programa conecta pelo TCP (o teste precisa do XANTO_EXIGE_SERVIDOR antes).
+    explicit Instalacao(const QString& ano = QStringLiteral("2016"), const QStringList& scriptsExtras = {},
+                        Acesso acesso = Acesso::Embutido);
     ~Instalacao();
 
     QString pastaPrograma() const { return m_programa; }
@@ -40,8 +45,11 @@ public:
     QString bancoExercicio() const { return m_banco; }
     QString pastaTabdef() const { return m_tabdef; }
 
-    // Conexão direta com a base do exercício, para preparar os dados do teste.
+    // Conexão direta com a base do exercício, para preparar os dados do teste (pelo servidor,
+    // quando a instalação é de servidor).
     db::Conexao& base();
+    // Parâmetros de uma conexão nova com a base do exercício, pelo mesmo caminho do programa.
+    db::ParametrosConexao parametrosBase() const;
     void sql(const QString& comando, const db::Parametros& parametros = {});
 
     TDM& dm(); // criado na primeira chamada
@@ -64,6 +72,8 @@ public:
     QStringList linhas(const QString& arquivo) const; // decodificadas de Windows-1252, sem o CR LF
 
 private:
+    Acesso m_acesso;
+    std::unique_ptr<QTemporaryDir> m_dirServidor;
     QTemporaryDir m_dir;
     QString m_programa, m_destino, m_banco, m_tabdef;
     std::unique_ptr<db::Conexao> m_base;

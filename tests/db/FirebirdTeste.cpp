@@ -7,6 +7,10 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <thread>
+
 using namespace xanto;
 
 namespace {
@@ -139,6 +143,74 @@ TEST_F(FirebirdTeste, TransacaoDesfeitaNaoGrava)
     auto cur = con->consultar(QStringLiteral("SELECT LIST(ID) FROM VALORES"));
     ASSERT_TRUE(cur.proximo());
     EXPECT_EQ(cur.texto(0), QStringLiteral("2"));
+}
+
+
+
+// Uma consulta que não termina sozinha (produto de quatro tabelas do sistema): só o
+// cancelamento a encerra.
+const QString kSemFim = QStringLiteral("SELECT COUNT(*) FROM RDB$FIELDS A, RDB$FIELDS B, RDB$FIELDS C, RDB$FIELDS D");
+
+TEST_F(FirebirdTeste, InstantaneoVeOsDadosDoComecoEnquantoOutroGrava)
+{
+    con->executar(QStringLiteral("INSERT INTO VALORES (ID, VALOR) VALUES (1, 10)"));
+    db::Conexao leitor(teste::parametros(caminho));
+    db::Transacao foto = leitor.iniciarTransacao(db::Isolamento::Instantaneo, true);
+    auto soma = [](db::Transacao& t) {
+        auto c = t.consultar(QStringLiteral("SELECT COUNT(*), SUM(VALOR) FROM VALORES"));
+        c.proximo();
+        return c.texto(0) + QLatin1Char('/') + c.texto(1);
+    };
+    EXPECT_EQ(soma(foto), QStringLiteral("1/10"));
+    // O colega lança e apaga no meio da geração; a foto continua a mesma, a leitura confirmada não.
+    con->executar(QStringLiteral("INSERT INTO VALORES (ID, VALOR) VALUES (2, 5)"));
+    con->executar(QStringLiteral("UPDATE VALORES SET VALOR = 99 WHERE ID = 1"));
+    EXPECT_EQ(soma(foto), QStringLiteral("1/10"));
+    db::Transacao confirmada = leitor.iniciarTransacao();
+    EXPECT_EQ(soma(confirmada), QStringLiteral("2/104"));
+    // Somente leitura: a foto não grava.
+    EXPECT_THROW(foto.executar(QStringLiteral("DELETE FROM VALORES")), ErroBanco);
+}
+
+TEST_F(FirebirdTeste, CancelarDeOutraThreadEncerraOComandoEmAndamento)
+{
+    EXPECT_EQ(con->esperandoDesdeMs(), -1);
+    std::atomic<bool> viuEspera{false};
+    std::thread cancela([&] {
+        // Cancela assim que a consulta estiver no banco.
+        while (con->esperandoDesdeMs() < 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        viuEspera = true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        con->cancelar();
+    });
+    try {
+        auto cur = con->consultar(kSemFim);
+        cur.proximo();
+        ADD_FAILURE() << "a consulta sem fim terminou sem cancelamento";
+    } catch (const ErroBanco& e) {
+        EXPECT_TRUE(db::erroDeCancelamento(e)) << e.what();
+    }
+    cancela.join();
+    EXPECT_TRUE(viuEspera);
+    EXPECT_EQ(con->esperandoDesdeMs(), -1);
+    // A conexão segue valendo depois do cancelamento; cancelar sem comando não faz nada.
+    con->cancelar();
+    auto cur = con->consultar(QStringLiteral("SELECT 1 FROM RDB$DATABASE"));
+    EXPECT_TRUE(cur.proximo());
+}
+
+TEST(CaminhoDaBase, RemotoOuLocal)
+{
+    const struct {
+        const char* banco;
+        bool remoto;
+    } casos[] = {
+        {"/var/bases/ZORP2016.FDB", false}, {"C:\\ZORP_8\\ZORP2016.FDB", false}, {"servidor:/bases/Z.FDB", true},
+        {"192.168.0.10:C:\\ZORP_8\\Z.FDB", true}, {"servidor/3051:D:\\Z.FDB", true}, {"inet://servidor/Z.FDB", true},
+    };
+    for (const auto& c : casos)
+        EXPECT_EQ(db::caminhoRemoto(QString::fromLatin1(c.banco)), c.remoto) << c.banco;
 }
 
 } // namespace
