@@ -206,6 +206,7 @@ QString lerArgumentos(const QStringList& args, Argumentos& a, bool& ajuda)
 
 int main(int argc, char** argv)
 {
+    PedidoEncerramento::prepararNoInicio(); // antes de qualquer thread
     QCoreApplication app(argc, argv);
     Argumentos a;
     bool ajuda = false;
@@ -235,7 +236,7 @@ int main(int argc, char** argv)
         }
 
         TDM dm;
-        // Depois da primeira conexão: os tratadores do cliente do Firebird ficam por baixo.
+        // Com o módulo de dados de pé, o sinal para a geração em vez de derrubar o programa.
         PedidoEncerramento::instalar(aoPedirEncerramento);
         verificarVersao(dm);
         verificarArquivosAuxiliares();

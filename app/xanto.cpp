@@ -42,6 +42,7 @@ void encerrarPorPedido()
 
 int main(int argc, char** argv)
 {
+    PedidoEncerramento::prepararNoInicio(); // antes de qualquer thread
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Xanto"));
     QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
@@ -61,7 +62,7 @@ int main(int argc, char** argv)
             return 2;
         }
         dm = std::make_unique<TDM>();
-        // Depois da primeira conexão: os tratadores do cliente do Firebird ficam por baixo.
+        // Com o módulo de dados de pé, o sinal fecha a janela em vez de derrubar o programa.
         PedidoEncerramento::instalar([](PedidoEncerramento::Motivo) {
             g_encerrar.store(true);
             Geracao::pararTodas(); // o comando em andamento é cancelado já, desta thread

@@ -2,6 +2,7 @@
 
 #include "config/Caminhos.h"
 #include "util/Erros.h"
+#include "util/PedidoEncerramento.h"
 
 #include <QDir>
 #include <QFile>
@@ -143,6 +144,9 @@ bool AbreModulo(const QString& programa, const QStringList& argumentos)
     processo.setStandardInputFile(QProcess::nullDevice());
     processo.setStandardOutputFile(QProcess::nullDevice());
     processo.setStandardErrorFile(QProcess::nullDevice());
+#ifdef Q_OS_UNIX
+    processo.setChildProcessModifier(&PedidoEncerramento::liberarSinaisNoFilho);
+#endif
     return processo.startDetached();
 }
 

@@ -8,10 +8,8 @@
 #ifdef Q_OS_WIN
 #include <windows.h>
 #else
-#include <cerrno>
 #include <csignal>
-#include <fcntl.h>
-#include <unistd.h>
+#include <pthread.h>
 #endif
 
 namespace xanto::PedidoEncerramento {
@@ -29,11 +27,14 @@ std::function<void(Motivo)>& funcao()
     return f;
 }
 
-void entregar(Motivo motivo)
+// Entrega o pedido; false quando ninguém o quer (o sinal segue o caminho padrão).
+bool entregar(Motivo motivo)
 {
     std::lock_guard<std::mutex> g(trava());
-    if (funcao())
-        funcao()(motivo);
+    if (!funcao())
+        return false;
+    funcao()(motivo);
+    return true;
 }
 
 #ifdef Q_OS_WIN
@@ -44,94 +45,85 @@ BOOL WINAPI aoEventoConsole(DWORD tipo)
     switch (tipo) {
     case CTRL_C_EVENT:
     case CTRL_BREAK_EVENT:
-        entregar(Motivo::Interrupcao);
-        return TRUE;
+        return entregar(Motivo::Interrupcao) ? TRUE : FALSE;
     case CTRL_CLOSE_EVENT:
     case CTRL_LOGOFF_EVENT:
     case CTRL_SHUTDOWN_EVENT:
-        entregar(Motivo::Termino);
-        return TRUE;
+        return entregar(Motivo::Termino) ? TRUE : FALSE;
     default:
         return FALSE;
     }
 }
 
-void ligarSinais() { SetConsoleCtrlHandler(aoEventoConsole, TRUE); }
-void desligarSinais() { SetConsoleCtrlHandler(aoEventoConsole, FALSE); }
+void iniciar() { SetConsoleCtrlHandler(aoEventoConsole, TRUE); }
 
 #else
 
-// A ponte entre o tratador e a thread: um byte por sinal num pipe (write é permitido no tratador).
-int g_pipe[2] = {-1, -1};
-
-extern "C" void aoSinal(int sinal)
+sigset_t sinais()
 {
-    const int salvo = errno;
-    const char c = sinal == SIGINT ? 'I' : 'T';
-    if (g_pipe[1] >= 0)
-        [[maybe_unused]] const auto n = ::write(g_pipe[1], &c, 1);
-    errno = salvo;
+    sigset_t s;
+    sigemptyset(&s);
+    sigaddset(&s, SIGINT);
+    sigaddset(&s, SIGTERM);
+    return s;
 }
 
-void prepararThread()
+void iniciar()
 {
-    static std::once_flag uma;
-    std::call_once(uma, [] {
-        if (::pipe(g_pipe) != 0)
-            return;
-        ::fcntl(g_pipe[0], F_SETFD, FD_CLOEXEC);
-        ::fcntl(g_pipe[1], F_SETFD, FD_CLOEXEC);
-        ::fcntl(g_pipe[1], F_SETFL, O_NONBLOCK);
-        // A thread vive até o fim do processo, parada no read quando não há sinal.
-        std::thread([] {
-            for (;;) {
-                char c = 0;
-                const auto n = ::read(g_pipe[0], &c, 1);
-                if (n == 1)
-                    entregar(c == 'I' ? Motivo::Interrupcao : Motivo::Termino);
-                else if (n < 0 && errno != EINTR)
-                    return;
-            }
-        }).detach();
-    });
-}
-
-void ligarSinais()
-{
-    prepararThread();
-    struct sigaction sa = {};
-    sa.sa_handler = aoSinal;
-    sigemptyset(&sa.sa_mask);
-    sa.sa_flags = SA_RESTART;
-    sigaction(SIGINT, &sa, nullptr);
-    sigaction(SIGTERM, &sa, nullptr);
-}
-
-void desligarSinais()
-{
-    struct sigaction sa = {};
-    sa.sa_handler = SIG_DFL;
-    sigemptyset(&sa.sa_mask);
-    sigaction(SIGINT, &sa, nullptr);
-    sigaction(SIGTERM, &sa, nullptr);
+    const sigset_t s = sinais();
+    pthread_sigmask(SIG_BLOCK, &s, nullptr);
+    // A thread vive até o fim do processo, parada no sigwait quando não há sinal.
+    std::thread([] {
+        const sigset_t s = sinais();
+        for (;;) {
+            int sinal = 0;
+            if (sigwait(&s, &sinal) != 0)
+                continue;
+            if (entregar(sinal == SIGINT ? Motivo::Interrupcao : Motivo::Termino))
+                continue;
+            // Ninguém pediu o sinal: o programa termina como terminaria sem nós.
+            struct sigaction padrao = {};
+            padrao.sa_handler = SIG_DFL;
+            sigemptyset(&padrao.sa_mask);
+            sigaction(sinal, &padrao, nullptr);
+            pthread_sigmask(SIG_UNBLOCK, &s, nullptr);
+            ::raise(sinal);
+        }
+    }).detach();
 }
 
 #endif
 
+void iniciarUmaVez()
+{
+    static std::once_flag uma;
+    std::call_once(uma, iniciar);
+}
+
 } // namespace
+
+void prepararNoInicio()
+{
+    iniciarUmaVez();
+}
+
+void liberarSinaisNoFilho()
+{
+#ifndef Q_OS_WIN
+    const sigset_t s = sinais();
+    pthread_sigmask(SIG_UNBLOCK, &s, nullptr);
+#endif
+}
 
 void instalar(std::function<void(Motivo)> aoPedir)
 {
-    {
-        std::lock_guard<std::mutex> g(trava());
-        funcao() = std::move(aoPedir);
-    }
-    ligarSinais();
+    iniciarUmaVez();
+    std::lock_guard<std::mutex> g(trava());
+    funcao() = std::move(aoPedir);
 }
 
 void remover()
 {
-    desligarSinais();
     std::lock_guard<std::mutex> g(trava());
     funcao() = nullptr;
 }

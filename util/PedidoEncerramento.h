@@ -2,10 +2,13 @@
 // Pedido de encerramento vindo de fora do programa: Ctrl+C, SIGTERM (logoff, `kill`, o
 // agendador desligando a máquina) e, no Windows, os eventos de console equivalentes.
 //
-// O tratador de sinal só acorda uma thread nossa; a função pedida roda nessa thread, nunca
-// dentro do tratador, e pode fazer o que quiser (cancelar o comando no banco, pedir à janela
-// que feche). Instalar depois da primeira conexão com o banco: o cliente do Firebird instala os
-// tratadores dele na primeira chamada, e os nossos precisam ficar por cima.
+// Nenhum tratador assíncrono: no começo do programa, antes de existir qualquer outra thread,
+// SIGINT e SIGTERM são bloqueados (as threads criadas depois, as do Firebird inclusive, herdam o
+// bloqueio) e uma thread nossa os recebe com sigwait. Assim nenhum sinal interrompe uma chamada
+// de sistema do motor do Firebird no meio (o que o deixava girando ao desconectar) e os
+// tratadores que o cliente do Firebird instala na primeira conexão nunca são chamados. A função
+// pedida roda nessa thread e pode fazer o que quiser (cancelar o comando no banco, pedir à janela
+// que feche). Enquanto nenhuma função está instalada, o sinal encerra o programa como sempre.
 #include <functional>
 
 namespace xanto {
@@ -14,8 +17,14 @@ namespace PedidoEncerramento {
 
 enum class Motivo { Interrupcao, Termino }; // Ctrl+C; SIGTERM ou fim de sessão
 
+// Primeira linha do main, antes de qualquer thread (a QApplication e o Firebird criam as suas).
+void prepararNoInicio();
 void instalar(std::function<void(Motivo)> aoPedir);
-// Volta ao comportamento padrão dos sinais e espera a função em curso, se houver, terminar.
+// Para o processo filho (QProcess::setChildProcessModifier): o programa que abrimos (editor,
+// navegador) volta a receber SIGINT e SIGTERM normalmente. Segura entre fork e exec.
+void liberarSinaisNoFilho();
+// Volta ao comportamento padrão (o sinal encerra o programa) e espera a função em curso, se
+// houver, terminar.
 void remover();
 
 } // namespace PedidoEncerramento

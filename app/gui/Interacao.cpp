@@ -1,6 +1,7 @@
 #include "app/gui/Interacao.h"
 
 #include "engine/Geracao.h"
+#include "util/PedidoEncerramento.h"
 
 #include <QAction>
 #include <QApplication>
@@ -94,7 +95,13 @@ public:
     bool abrirArquivo(const QString& caminho) override { return QDesktopServices::openUrl(QUrl::fromLocalFile(caminho)); }
     bool iniciarPrograma(const QString& programa, const QStringList& argumentos) override
     {
-        return QProcess::startDetached(programa, argumentos);
+        QProcess processo;
+        processo.setProgram(programa);
+        processo.setArguments(argumentos);
+#ifdef Q_OS_UNIX
+        processo.setChildProcessModifier(&PedidoEncerramento::liberarSinaisNoFilho);
+#endif
+        return processo.startDetached();
     }
     void encerrarPrograma() override { QCoreApplication::exit(0); }
 };

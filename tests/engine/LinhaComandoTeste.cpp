@@ -8,6 +8,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <csignal>
+
 using namespace xanto;
 using teste::Instalacao;
 
@@ -95,6 +97,43 @@ TEST(LinhaDeComando, GeracaoSemErrosTravaODiario)
     EXPECT_TRUE(e.saida.contains(QStringLiteral("Arquivos Gerados com Sucesso!")));
     EXPECT_TRUE(e.saida.contains(QStringLiteral("Contabilidade travada até o dia 31/01/2016!!!")));
     EXPECT_TRUE(QFile::exists(inst.destino() + QStringLiteral("/acaogoverno.rem")));
+}
+
+
+// SIGTERM (logoff, `kill`) encerra os dois programas por conta própria: código de saída normal,
+// nunca morte pelo sinal nem processo que fica rodando.
+TEST(LinhaDeComando, SigtermEncerraOsProgramasPeloMotorEmbutido)
+{
+    Instalacao inst;
+    inst.desconectar();
+
+    QProcess gerar;
+    gerar.start(QStringLiteral(XANTO_BIN "/app/xanto-gerar"),
+                {QStringLiteral("--pasta-programa"), inst.pastaPrograma(), QStringLiteral("--entidade"), QStringLiteral("1"),
+                 QStringLiteral("--mes"), QStringLiteral("01"), QStringLiteral("--destino"), inst.destino()});
+    ASSERT_TRUE(gerar.waitForStarted());
+    // O sinal vai quando a geração começa (a linha de abertura já saiu).
+    QByteArray saida;
+    while (!saida.contains("Gerando os arquivos") && gerar.waitForReadyRead(30000))
+        saida += gerar.readAllStandardOutput();
+    ::kill(static_cast<pid_t>(gerar.processId()), SIGTERM);
+    ASSERT_TRUE(gerar.waitForFinished(30000));
+    EXPECT_EQ(gerar.exitStatus(), QProcess::NormalExit);
+    // Parada no meio (3) ou, numa base tão pequena, já terminada quando o sinal chegou.
+    EXPECT_TRUE(gerar.exitCode() == 3 || gerar.exitCode() == 0 || gerar.exitCode() == 1) << gerar.exitCode();
+
+    QProcess janela;
+    QProcessEnvironment amb = QProcessEnvironment::systemEnvironment();
+    amb.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    janela.setProcessEnvironment(amb);
+    janela.start(QStringLiteral(XANTO_BIN "/app/xanto"), {QStringLiteral("--pasta-programa"), inst.pastaPrograma()});
+    ASSERT_TRUE(janela.waitForStarted());
+    // A janela principal aberta e conectada à base (o tratador é ligado logo depois da conexão).
+    EXPECT_FALSE(janela.waitForFinished(3000));
+    ::kill(static_cast<pid_t>(janela.processId()), SIGTERM);
+    ASSERT_TRUE(janela.waitForFinished(30000));
+    EXPECT_EQ(janela.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(janela.exitCode(), 0) << janela.readAllStandardError().toStdString();
 }
 
 } // namespace
