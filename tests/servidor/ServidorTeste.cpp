@@ -320,4 +320,22 @@ TEST(Servidor, SenhaErradaEServidorForaTerminamComCodigo2)
     ASSERT_TRUE(voltou);
 }
 
+TEST(Servidor, SigtermFechaAJanelaConectadaPeloServidor)
+{
+    XANTO_EXIGE_SERVIDOR();
+    Instalacao inst(QStringLiteral("2016"), {}, Acesso::Servidor);
+    inst.desconectar();
+    QProcess janela;
+    QProcessEnvironment amb = QProcessEnvironment::systemEnvironment();
+    amb.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    janela.setProcessEnvironment(amb);
+    janela.start(QStringLiteral(XANTO_BIN "/app/xanto"), {QStringLiteral("--pasta-programa"), inst.pastaPrograma()});
+    ASSERT_TRUE(janela.waitForStarted());
+    EXPECT_FALSE(janela.waitForFinished(3000));
+    ::kill(static_cast<pid_t>(janela.processId()), SIGTERM);
+    ASSERT_TRUE(janela.waitForFinished(30000));
+    EXPECT_EQ(janela.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(janela.exitCode(), 0) << janela.readAllStandardError().toStdString();
+}
+
 } // namespace
