@@ -3,7 +3,8 @@
 //   xanto-gerar --pasta-programa DIR --entidade N --mes MM --destino DIR [--grupos LISTA]
 //
 // Saída: 0 sem erros (sucesso ou só advertências); 1 quando há arquivos gerados com erro;
-// 2 quando não pode começar ou termina por erro; 3 quando interrompida (Ctrl+C ou SIGTERM).
+// 2 quando não pode começar ou termina por erro; 3 quando interrompida (Ctrl+C ou SIGTERM); 4
+// quando os arquivos saíram completos e sem erros mas a trava do diário não pôde ser aplicada.
 #include "config/Caminhos.h"
 #include "config/TraducaoErros.h"
 #include "config/TrataErros.h"
@@ -26,7 +27,7 @@ using namespace xanto;
 
 namespace {
 
-enum Saida { SaidaOk = 0, SaidaComErros = 1, SaidaFalha = 2, SaidaInterrompida = 3 };
+enum Saida { SaidaOk = 0, SaidaComErros = 1, SaidaFalha = 2, SaidaInterrompida = 3, SaidaSemTrava = 4 };
 
 void escrever(std::FILE* f, const QString& texto)
 {
@@ -57,7 +58,9 @@ const char* kAjuda =
     "  --help                  mostra esta ajuda\n"
     "\n"
     "Código de saída: 0 sem erros (sucesso ou só advertências); 1 arquivos gerados com erro;\n"
-    "2 não foi possível gerar (argumentos, configuração, banco de dados); 3 interrompida.\n";
+    "2 não foi possível gerar (argumentos, configuração, banco de dados); 3 interrompida;\n"
+    "4 arquivos completos e sem erros, mas a trava do diário não foi aplicada (entidade em uso).\n"
+    "Arquivo parado ou com erro fica como <nome>.rem.parcial, nunca com o nome de um arquivo completo.\n";
 
 // Ctrl+C e SIGTERM chegam numa thread à parte (nunca no tratador do sinal): marcam o pedido e
 // param a geração em andamento, cancelando o comando que estiver no banco.
@@ -95,23 +98,6 @@ QString traduzir(const std::exception& e)
     return t.isEmpty() ? QString::fromUtf8(e.what()) : t;
 }
 
-QString iconeTexto(IconeArquivo i)
-{
-    switch (i) {
-    case IconeArquivo::ComErros:
-        return QStringLiteral("Criado com Erros");
-    case IconeArquivo::Sucesso:
-        return QStringLiteral("Gerado com Sucesso");
-    case IconeArquivo::SemRegistros:
-        return QStringLiteral("Sem Registros");
-    case IconeArquivo::SendoPreenchido:
-        return QStringLiteral("Sendo Preenchido");
-    case IconeArquivo::Advertencias:
-        return QStringLiteral("Com Advertências");
-    }
-    return {};
-}
-
 class ObservadorTerminal : public ObservadorGeracao {
 public:
     bool detalheGerado = false;
@@ -123,7 +109,7 @@ public:
                             .arg(s.arquivo.leftJustified(34))
                             .arg(s.linhas, 7)
                             .arg(s.tamanhoKb, 6)
-                            .arg(iconeTexto(s.icone));
+                            .arg(textoEstado(s.estado));
         if (!s.status.isEmpty())
             linha += QStringLiteral(" - ") + s.status;
         saida(linha);
@@ -308,6 +294,8 @@ int main(int argc, char** argv)
             return SaidaComErros;
         case Desfecho::Cancelado:
             return SaidaInterrompida;
+        case Desfecho::SemTrava:
+            return SaidaSemTrava;
         }
         return SaidaOk;
     } catch (const std::exception& e) {

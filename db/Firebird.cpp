@@ -918,6 +918,11 @@ bool temCodigo(const std::exception& e, std::initializer_list<qint64> codigos)
 
 bool erroDeCancelamento(const std::exception& e) { return temCodigo(e, {isc_cancelled}); }
 
+bool erroDeBloqueio(const std::exception& e)
+{
+    return temCodigo(e, {isc_lock_conflict, isc_deadlock, isc_update_conflict, isc_lock_timeout});
+}
+
 bool erroDeConexaoPerdida(const std::exception& e)
 {
     return temCodigo(e, {isc_network_error, isc_net_read_err, isc_net_write_err, isc_lost_db_connection, isc_conn_lost,

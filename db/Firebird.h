@@ -139,6 +139,8 @@ bool bibliotecaClienteDisponivel(const QString& nome);
 
 // O erro é o de um comando cancelado (cancelar() sem abortar).
 bool erroDeCancelamento(const std::exception& e);
+// O erro é de registro preso por outro usuário (conflito de trava, deadlock, tempo de espera).
+bool erroDeBloqueio(const std::exception& e);
 // O erro é de conexão perdida com o servidor (rede, servidor fora, conexão derrubada).
 bool erroDeConexaoPerdida(const std::exception& e);
 // Caminho com servidor ("servidor:caminho", "servidor/porta:caminho"), não um arquivo desta máquina.

@@ -3,6 +3,7 @@
 #include "config/Caminhos.h"
 #include "db/ModuloDados.h"
 #include "db/Vigia.h"
+#include "engine/TravaPasta.h"
 #include "util/Relogio.h"
 
 #include <QDir>
@@ -254,19 +255,27 @@ void Geracao::Log(const QString& DESCRICAO, const QString& RESOLVER, int REGISTR
 
 void Geracao::Fechar_Arquivo()
 {
+    fecharArquivo(false);
+}
+
+void Geracao::fecharArquivo(bool porErro)
+{
     if (!m_arquivo)
         return;
-    m_arquivo->fechar();
-    const QString caminho = m_arquivo->caminho();
-    m_arquivo.reset();
     m_consulta.reset();
-
     const bool parado = ctx.PararProgresso.load();
-    if (parado) {
-        // Arquivo fechado pela parada: não conta erros e não se apresenta como "sem registros".
-        ctx.QtdErros = 0;
-        ctx.TemRegistro = true;
+    // Só um arquivo que chegou ao fim sem parada nem erro recebe o nome final; os outros ficam
+    // como .rem.parcial, com as linhas que chegaram a ser gravadas.
+    bool completo = false;
+    if (!porErro && !parado) {
+        m_arquivo->concluir(); // se o disco recusar, o erro sobe e o arquivo fecha como não gerado
+        completo = true;
+    } else {
+        m_arquivo->fechar();
     }
+    const QString caminho = completo ? m_arquivo->caminho() : m_arquivo->caminhoParcial();
+    m_arquivo.reset();
+
     StatusArquivo s;
     s.arquivo = ctx.ARQ;
     s.grupo = ctx.TipoREM;
@@ -277,21 +286,20 @@ void Geracao::Fechar_Arquivo()
     s.bytes = info.exists() ? info.size() : 0;
     s.tamanhoKb = info.exists() ? tamanhoKb(s.bytes) : 1;
 
-    IconeArquivo icone = ctx.QtdErros == 0 ? IconeArquivo::Sucesso : IconeArquivo::ComErros;
-    if (!ctx.TemRegistro)
-        icone = IconeArquivo::SemRegistros;
-    if (parado)
-        icone = IconeArquivo::Advertencias;
-    if (ctx.QtdErros > 0) {
+    if (!completo) {
+        s.estado = parado && !porErro ? EstadoArquivo::Parado : EstadoArquivo::NaoGerado;
+        s.status = s.estado == EstadoArquivo::Parado ? QStringLiteral("PARADO: INCOMPLETO, GRAVADO COMO .PARCIAL")
+                                                     : QStringLiteral("NÃO GERADO: ERRO NA GERAÇÃO, GRAVADO COMO .PARCIAL");
+    } else if (ctx.QtdErros > 0) {
+        s.estado = EstadoArquivo::GeradoComErros;
         s.status = QString::number(ctx.QtdErros) + QStringLiteral(" REGISTROS COM ERROS!");
-        icone = IconeArquivo::ComErros;
     } else if (ctx.TipoERRO == QLatin1String("ADVERTENCIA")) {
+        s.estado = EstadoArquivo::GeradoComAdvertencias;
         s.status = QStringLiteral("COM ADVERTÊNCIA!");
-        icone = IconeArquivo::Advertencias;
-    } else if (ctx.TemRegistro) {
-        icone = IconeArquivo::Sucesso;
+    } else {
+        s.estado = ctx.TemRegistro ? EstadoArquivo::Gerado : EstadoArquivo::SemRegistros;
     }
-    s.icone = icone;
+    s.icone = iconeEstado(s.estado);
     m_obs.arquivoFechado(s);
     ctx.QtdErros = 0;
     ctx.QtdLinha = 0;
@@ -315,9 +323,9 @@ void Geracao::gerarPorLeiaute(const Leiaute& leiaute, const QString& sql, bool f
 
 void Geracao::fecharAposErro()
 {
-    // Um erro no meio do arquivo não o deixa aberto: fecha com o que já foi gravado.
+    // Um erro no meio do arquivo não o deixa aberto: fecha com o que já foi gravado, como parcial.
     try {
-        Fechar_Arquivo();
+        fecharArquivo(true);
     } catch (...) {
         m_arquivo.reset();
         m_consulta.reset();
@@ -420,6 +428,10 @@ ResultadoGeracao Geracao::executar(const OpcoesGeracao& opcoes)
         throw Erro(QStringLiteral("Local onde o Arquivo será gerado Inexistente!"));
 
     m_destino = opcoes.destino;
+    // Uma geração por pasta; a trava sai junto com esta execução.
+    const TravaPasta travaPasta(m_destino);
+    const QList<PassoGeracao> passos = sequenciaConstrutores(opcoes.grupos, ctx.Mexer);
+    limparArquivosAnteriores(passos);
     ctx.ErrosTabelas.clear();
     ctx.EMPRESA = empresa;
     ctx.MES = QLatin1Char('\'') + mes + QLatin1Char('\'');
@@ -436,7 +448,7 @@ ResultadoGeracao Geracao::executar(const OpcoesGeracao& opcoes)
         throw;
     }
 
-    for (const PassoGeracao& passo : sequenciaConstrutores(opcoes.grupos, ctx.Mexer)) {
+    for (const PassoGeracao& passo : passos) {
         ctx.TipoREM = passo.grupo;
         const FuncaoConstrutor f = m_busca ? m_busca(passo.construtor) : nullptr;
         if (!f)
@@ -472,6 +484,23 @@ ResultadoGeracao Geracao::executar(const OpcoesGeracao& opcoes)
     return desfecho();
 }
 
+void Geracao::limparArquivosAnteriores(const QList<PassoGeracao>& passos)
+{
+    // Os arquivos escolhidos que sobraram de uma geração anterior (outro mês, talvez) saem antes
+    // de tudo: o que a geração não alcançar, por parada ou erro, não fica parecendo atual.
+    for (const PassoGeracao& passo : passos) {
+        const QString nome = passo.construtor + QStringLiteral(".REM");
+        if (!m_escolha.VerificaSeFazREM(nome))
+            continue;
+        const QString caminho = juntar(m_destino, nome.toLower());
+        for (const QString& c : {caminho, caminho + SufixoParcial})
+            if (QFile::exists(c) && !QFile::remove(c))
+                throw Erro(QStringLiteral("Não foi possível apagar o arquivo %1 da geração anterior. Feche o programa que o está "
+                                          "usando e gere de novo.")
+                               .arg(QDir::toNativeSeparators(c)));
+    }
+}
+
 ResultadoGeracao Geracao::desfecho()
 {
     m_log.salvar(juntar(pastaPrograma(), LogValidacao::NomeArquivo));
@@ -501,11 +530,21 @@ ResultadoGeracao Geracao::desfecho()
         try {
             if (m_conexao)
                 trava = aplicarTravaDiario(*m_conexao, ctx.mesNumero(), ctx.EMPRESA, &ctx.PararProgresso);
-        } catch (...) {
+        } catch (const std::exception& e) {
             if (semResposta())
                 falhaSemResposta(QString(), 0);
-            if (!ctx.PararProgresso.load())
-                throw;
+            if (!ctx.PararProgresso.load()) {
+                if (!db::erroDeBloqueio(e))
+                    throw;
+                // Os arquivos estão completos e limpos; só a trava ficou para depois.
+                r.desfecho = Desfecho::SemTrava;
+                r.titulo = QStringLiteral("Atenção");
+                r.mensagem = QStringLiteral("Arquivos Gerados com Sucesso, mas a trava do diário não foi aplicada: a entidade %1 "
+                                            "está sendo alterada por outro usuário (tabela de entidades). Gere de novo mais tarde "
+                                            "para travar o diário.")
+                                 .arg(ctx.EMPRESA.rightJustified(3, QLatin1Char('0')));
+                return r;
+            }
         }
         if (!trava) {
             // Parada pedida durante a espera da trava: o diário fica como estava.

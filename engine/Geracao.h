@@ -53,7 +53,9 @@ struct OpcoesGeracao {
     GruposEscolhidos grupos;
 };
 
-enum class Desfecho { Sucesso, Advertencias, Erros, Cancelado };
+// SemTrava: arquivos completos e sem erros, mas a trava do diário não pôde ser aplicada (a
+// entidade estava presa por outro usuário).
+enum class Desfecho { Sucesso, Advertencias, Erros, Cancelado, SemTrava };
 
 struct ResultadoGeracao {
     Desfecho desfecho = Desfecho::Sucesso;
@@ -128,6 +130,8 @@ public:
 
 private:
     void fecharAposErro();
+    void fecharArquivo(bool porErro);
+    void limparArquivosAnteriores(const QList<PassoGeracao>& passos);
     ResultadoGeracao desfecho();
     void abrirConexao();
     void encerrarConexao() noexcept;

@@ -1,17 +1,32 @@
 #include "engine/Gravador.h"
 
+#include "engine/Observador.h"
 #include "util/Erros.h"
 #include "util/Win1252.h"
 
 namespace xanto {
 
-ArquivoREM::ArquivoREM(const QString& caminho) : m_caminho(caminho), m_arquivo(caminho)
+ArquivoREM::ArquivoREM(const QString& caminho)
+    : m_caminho(caminho), m_parcial(caminho + SufixoParcial), m_arquivo(m_parcial)
 {
-    if (QFile::exists(caminho) && !QFile::remove(caminho))
-        throw Erro(QStringLiteral("Erro de entrada/saída: não foi possível substituir o arquivo %1").arg(caminho));
+    for (const QString& c : {m_caminho, m_parcial})
+        if (QFile::exists(c) && !QFile::remove(c))
+            throw Erro(QStringLiteral("Erro de entrada/saída: não foi possível substituir o arquivo %1").arg(c));
     if (!m_arquivo.open(QIODevice::WriteOnly | QIODevice::Truncate))
         throw Erro(QStringLiteral("Erro de entrada/saída: não foi possível criar o arquivo %1 (%2)")
-                       .arg(caminho, m_arquivo.errorString()));
+                       .arg(m_parcial, m_arquivo.errorString()));
+}
+
+void ArquivoREM::concluir()
+{
+    if (m_arquivo.isOpen()) {
+        const bool ok = m_arquivo.flush();
+        m_arquivo.close();
+        if (!ok || m_arquivo.error() != QFileDevice::NoError)
+            throw Erro(QStringLiteral("Erro de entrada/saída ao gravar o arquivo %1 (%2)").arg(m_parcial, m_arquivo.errorString()));
+    }
+    if ((QFile::exists(m_caminho) && !QFile::remove(m_caminho)) || !QFile::rename(m_parcial, m_caminho))
+        throw Erro(QStringLiteral("Erro de entrada/saída: não foi possível dar o nome final ao arquivo %1").arg(m_caminho));
 }
 
 void ArquivoREM::gravar(QStringView linha)

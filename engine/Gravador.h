@@ -9,16 +9,25 @@
 
 namespace xanto {
 
+// O arquivo é escrito com o nome provisório "<nome>.rem.parcial" e só recebe o nome final quando
+// está completo (concluir): um arquivo parado, cortado por disco cheio ou por erro nunca fica
+// com o nome de um arquivo inteiro.
 class ArquivoREM {
 public:
-    // Apaga o arquivo existente e cria um vazio; Erro de entrada/saída com o caminho se não der.
+    // Apaga o arquivo existente (final e provisório) e cria o provisório vazio; Erro de
+    // entrada/saída com o caminho se não der.
     explicit ArquivoREM(const QString& caminho);
     void gravar(QStringView linha);
+    // Fecha e dá o nome final; Erro se o disco recusar (o provisório fica).
+    void concluir();
+    // Fecha sem concluir: as linhas gravadas ficam no provisório.
     void fechar();
-    const QString& caminho() const { return m_caminho; }
+    const QString& caminho() const { return m_caminho; }        // nome final
+    const QString& caminhoParcial() const { return m_parcial; } // nome provisório
 
 private:
     QString m_caminho;
+    QString m_parcial;
     QFile m_arquivo;
     QByteArray m_buffer;
 };

@@ -581,6 +581,10 @@ void FrmGerar::BtnOkClick()
     case Desfecho::Cancelado:
         mostrar(this, r.titulo, Icone::Informacao, r.mensagem);
         break;
+    case Desfecho::SemTrava:
+        mostrar(this, r.titulo, Icone::Aviso, r.mensagem);
+        mostrarAbaLog(true);
+        break;
     }
 }
 

@@ -101,18 +101,29 @@ TEST(Gravador, LinhasEmWindows1252ComCrLfEArquivoVazio)
     }
     {
         ArquivoREM a(caminho);
+        // Enquanto é escrito, o arquivo só existe com o nome provisório; o antigo já saiu.
+        EXPECT_FALSE(QFile::exists(caminho));
         a.gravar(u"A");
         a.gravar(u"ç€");
         a.gravar(u"✓");
+        a.concluir();
     }
+    EXPECT_FALSE(QFile::exists(caminho + QStringLiteral(".parcial")));
     QFile f(caminho);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), QByteArray("A\r\n\xE7\x80\r\n?\r\n"));
     EXPECT_EQ(Quantaslin(caminho), 3);
 
     ArquivoREM vazio(dir.filePath(QStringLiteral("b.rem")));
-    vazio.fechar();
+    vazio.concluir();
     EXPECT_EQ(QFile(dir.filePath(QStringLiteral("b.rem"))).size(), 0);
+
+    // Fechado sem concluir (parada, erro): as linhas ficam só no provisório.
+    ArquivoREM parcial(dir.filePath(QStringLiteral("c.rem")));
+    parcial.gravar(u"X");
+    parcial.fechar();
+    EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("c.rem"))));
+    EXPECT_EQ(Quantaslin(dir.filePath(QStringLiteral("c.rem.parcial"))), 1);
 }
 
 TEST(Gravador, QuantaslinETamanho)
@@ -301,7 +312,12 @@ TEST(Geracao, ParadaNaoCriaMaisArquivosNemGravaLinhas)
                            busca({{"EMPENHO", construtorEmpenho}, {"LIQUIDACAO", construtorLiquidacao}}), nullptr,
                            [](Geracao& g, teste::ObservadorGravador& obs) { obs.aoCriar = [&g] { g.parar(); }; });
     EXPECT_EQ(r.observador.criados, QStringList{"empenho.rem"});
-    EXPECT_EQ(inst.bytes(QStringLiteral("empenho.rem")).size(), 0);
+    ASSERT_EQ(r.observador.fechados.size(), 1);
+    EXPECT_EQ(r.observador.fechados[0].estado, EstadoArquivo::Parado);
+    EXPECT_EQ(r.observador.fechados[0].icone, IconeArquivo::Advertencias);
+    EXPECT_FALSE(QFile::exists(inst.destino() + QStringLiteral("/empenho.rem")));
+    EXPECT_EQ(inst.bytes(QStringLiteral("empenho.rem.parcial")).size(), 0);
+    EXPECT_TRUE(QFile::exists(inst.destino() + QStringLiteral("/empenho.rem.parcial")));
     EXPECT_FALSE(QFile::exists(inst.destino() + QStringLiteral("/liquidacao.rem")));
     EXPECT_EQ(r.resultado.desfecho, Desfecho::Cancelado);
     EXPECT_EQ(r.resultado.mensagem, QStringLiteral("Progresso Cancelado"));
@@ -321,7 +337,9 @@ TEST(Geracao, ErroNoMeioDoArquivoFechaOArquivoESalvaOLog)
         EXPECT_EQ(e.registro(), 3);
         EXPECT_THROW(std::rethrow_exception(e.causa()), ErroConversao);
     }
-    EXPECT_EQ(inst.linhas(QStringLiteral("contrato.rem")), (QStringList{"20161231", "20161231"}));
+    // O que foi gravado fica, mas nunca com o nome de um arquivo completo.
+    EXPECT_FALSE(QFile::exists(inst.destino() + QStringLiteral("/contrato.rem")));
+    EXPECT_EQ(inst.linhas(QStringLiteral("contrato.rem.parcial")), (QStringList{"20161231", "20161231"}));
     EXPECT_TRUE(QFile::exists(inst.pastaPrograma() + QStringLiteral("/LOG_ERROS.XML")));
 }
 

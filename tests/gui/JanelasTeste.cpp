@@ -306,7 +306,9 @@ TEST_F(Janelas, CancelarNoMeioDaGeracao)
     };
     g->definirConstrutores(busca({{"EMPENHO", longo}, {"LIQUIDACAO", construtorVazio}}));
     g->BtnOkClick();
-    EXPECT_EQ(inst.linhas(QStringLiteral("empenho.rem")).size(), 10);
+    // O arquivo parado fica como parcial, com o que foi gravado, e a lista diz que está incompleto.
+    EXPECT_FALSE(QFile::exists(inst.destino() + QStringLiteral("/empenho.rem")));
+    EXPECT_EQ(inst.linhas(QStringLiteral("empenho.rem.parcial")).size(), 10);
     EXPECT_FALSE(QFile::exists(inst.destino() + QStringLiteral("/liquidacao.rem")));
     EXPECT_EQ(textos().count(QStringLiteral("Progresso Cancelado")), 1);
     EXPECT_FALSE(g->gerando());

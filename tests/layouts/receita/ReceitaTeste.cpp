@@ -338,8 +338,9 @@ TEST(Receita, SemALista_AGeracaoTerminaComOCaminho)
                 EXPECT_TRUE(e.mensagem().contains(QDir::toNativeSeparators(esperado))) << e.mensagem().toStdString();
                 EXPECT_TRUE(e.mensagem().contains(QStringLiteral("lista de receitas do TCE"), Qt::CaseInsensitive)) << e.mensagem().toStdString();
             }
-            EXPECT_TRUE(QFile::exists(inst.destino() + QLatin1Char('/') + construtor.toLower() + QStringLiteral(".rem")));
-            EXPECT_TRUE(inst.bytes(construtor.toLower() + QStringLiteral(".rem")).isEmpty());
+            EXPECT_FALSE(QFile::exists(inst.destino() + QLatin1Char('/') + construtor.toLower() + QStringLiteral(".rem")));
+            EXPECT_TRUE(QFile::exists(inst.destino() + QLatin1Char('/') + construtor.toLower() + QStringLiteral(".rem.parcial")));
+            EXPECT_TRUE(inst.bytes(construtor.toLower() + QStringLiteral(".rem.parcial")).isEmpty());
             if (construtor == kPrevisao) {
                 EXPECT_FALSE(QFile::exists(inst.destino() + QStringLiteral("/receitalancada.rem")));
             }
