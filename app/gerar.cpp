@@ -226,9 +226,13 @@ int main(int argc, char** argv)
         PedidoEncerramento::instalar(aoPedirEncerramento);
         verificarVersao(dm);
         verificarArquivosAuxiliares();
-        const int aditivos = SEQTERMO_CONTRATOSADITAMENTO(dm);
-        if (aditivos > 0)
-            erro(QStringLiteral("Aditivos de Contratos: %1 aditivo(s) numerado(s).").arg(aditivos));
+        try {
+            const int aditivos = SEQTERMO_CONTRATOSADITAMENTO(dm);
+            if (aditivos > 0)
+                erro(QStringLiteral("Aditivos de Contratos: %1 aditivo(s) numerado(s).").arg(aditivos));
+        } catch (const ErroBloqueio& e) {
+            erro(QStringLiteral("Atenção: ") + e.mensagem());
+        }
         if (const auto aviso = avisoReceitasSemCodigo(dm))
             erro(aviso->titulo + QStringLiteral(": ") + aviso->texto);
 
@@ -242,7 +246,11 @@ int main(int argc, char** argv)
             }
             nomeEntidade = cur.texto(0).trimmed();
         }
-        limparCodigosTceVazios(dm);
+        try {
+            limparCodigosTceVazios(dm);
+        } catch (const ErroBloqueio& e) {
+            erro(QStringLiteral("Atenção: ") + e.mensagem());
+        }
 
         EscolhaArquivos escolha;
         escolha.PreencheEscolheArq(a.grupos, true);

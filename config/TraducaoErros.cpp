@@ -274,6 +274,12 @@ const TextoCodigo TEXTOS_CODIGO[] = {
     {335544754, u"Erro Adicionando Usuário", false},
     {335544755, u"Erro Modificando dados do Usuário", false},
     {335544756, u"Erro deletando Usuário do Servidor Interbase", false},
+    // Motor embutido: a base já está aberta por outro processo deste computador.
+    {335545107,
+     u"A base de dados está aberta por outro programa neste computador (outra janela do Xanto, uma geração pela "
+     u"linha de comando ou o sistema contábil). Feche o outro programa e tente de novo, ou use o acesso pelo "
+     u"servidor (chave Servidor do ZORP.INI) para que vários programas usem a base ao mesmo tempo.",
+     false},
 };
 
 // Aberta a conexão temporária, roda as consultas da regra; qualquer falha (conexão, consulta,
@@ -399,8 +405,13 @@ Traducao traduzirErro(TipoErro tipo, const QString& mensagem, qint64 codigo) noe
 Traducao traduzirExcecao(const std::exception& e) noexcept
 {
     try {
-        if (const auto* banco = dynamic_cast<const ErroBanco*>(&e))
-            return traduzirErro(TipoErro::ClienteBanco, banco->mensagem(), banco->codigo());
+        if (const auto* banco = dynamic_cast<const ErroBanco*>(&e)) {
+            // A base aberta por outro processo com o motor embutido chega como erro de E/S genérico;
+            // o código que explica vem depois no vetor de status.
+            constexpr qint64 kJaAberta = 335545107;
+            const qint64 codigo = banco->codigos().contains(kJaAberta) ? kJaAberta : banco->codigo();
+            return traduzirErro(TipoErro::ClienteBanco, banco->mensagem(), codigo);
+        }
         if (const auto* conjunto = dynamic_cast<const ErroConjunto*>(&e))
             return traduzirErro(TipoErro::Conjunto, conjunto->mensagem());
         if (const auto* conversao = dynamic_cast<const ErroConversao*>(&e))

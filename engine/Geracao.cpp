@@ -287,7 +287,8 @@ void Geracao::fecharArquivo(bool porErro)
     s.tamanhoKb = info.exists() ? tamanhoKb(s.bytes) : 1;
 
     if (!completo) {
-        s.estado = parado && !porErro ? EstadoArquivo::Parado : EstadoArquivo::NaoGerado;
+        // Depois de um pedido de parada, o erro é o do comando cancelado: o arquivo foi parado.
+        s.estado = parado ? EstadoArquivo::Parado : EstadoArquivo::NaoGerado;
         s.status = s.estado == EstadoArquivo::Parado ? QStringLiteral("PARADO: INCOMPLETO, GRAVADO COMO .PARCIAL")
                                                      : QStringLiteral("NÃO GERADO: ERRO NA GERAÇÃO, GRAVADO COMO .PARCIAL");
     } else if (ctx.QtdErros > 0) {

@@ -35,7 +35,9 @@ void ArquivoREM::gravar(QStringView linha)
     Win1252::codificarEm(linha, m_buffer);
     m_buffer.append("\r\n", 2);
     if (m_arquivo.write(m_buffer) != m_buffer.size() || !m_arquivo.flush())
-        throw Erro(QStringLiteral("Erro de entrada/saída ao gravar o arquivo %1 (%2)").arg(m_caminho, m_arquivo.errorString()));
+        throw Erro(QStringLiteral("Erro de entrada/saída ao gravar o arquivo %1: o disco está cheio ou não aceita mais gravação "
+                                  "(%2). O que foi gravado ficou nesse arquivo parcial.")
+                       .arg(m_parcial, m_arquivo.errorString()));
 }
 
 void ArquivoREM::fechar()

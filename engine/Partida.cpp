@@ -60,9 +60,18 @@ int SEQTERMO_CONTRATOSADITAMENTO(TDM& dm, const std::function<void(int, int)>& p
                 seq = cur.texto(u"SEQ").toInt();
         }
         const QDate data = QDate::fromString(a.dtlan.section(QLatin1Char(' '), 0, 0), QStringLiteral("dd/MM/yyyy"));
-        dm.Conexao().executar(QStringLiteral("UPDATE CONTRATOSADITAMENTO Z SET Z.SEQ_TERMO = ? WHERE  Z.CONTRATO = ?  AND "
-                                             "Z.DTLAN = ?  AND Z.TERMO = ? "),
-                              {seq + 1, a.contrato, data.toString(QStringLiteral("dd.MM.yyyy")), a.termo});
+        try {
+            dm.Conexao().executar(QStringLiteral("UPDATE CONTRATOSADITAMENTO Z SET Z.SEQ_TERMO = ? WHERE  Z.CONTRATO = ?  AND "
+                                                 "Z.DTLAN = ?  AND Z.TERMO = ? "),
+                                  {seq + 1, a.contrato, data.toString(QStringLiteral("dd.MM.yyyy")), a.termo});
+        } catch (const ErroBanco& e) {
+            if (!db::erroDeBloqueio(e))
+                throw;
+            throw ErroBloqueio(QStringLiteral("A numeração dos aditivos de contratos não foi concluída: o aditivo %1 do contrato %2 "
+                                              "está sendo alterado por outro usuário (tabela CONTRATOSADITAMENTO). Os aditivos "
+                                              "sem número saem com a sequência em branco; tente de novo mais tarde.")
+                                   .arg(a.termo.trimmed(), a.contrato.trimmed()));
+        }
         if (progresso)
             progresso(++feitos, int(aditivos.size()));
     }
@@ -84,7 +93,15 @@ std::optional<Aviso> avisoReceitasSemCodigo(TDM& dm)
 
 void limparCodigosTceVazios(TDM& dm)
 {
-    dm.ExecutaSQL(QStringLiteral("update CONPLA_TCE A set A.CODIGO_TCE = null where A.CODIGO_TCE = '' "));
+    // Como ExecutaSQL: um erro aqui não impede a geração. Só o registro preso por outro usuário
+    // é contado ao contador, depois da espera de bloqueio.
+    try {
+        dm.Conexao().executar(QStringLiteral("update CONPLA_TCE A set A.CODIGO_TCE = null where A.CODIGO_TCE = '' "));
+    } catch (const std::exception& e) {
+        if (db::erroDeBloqueio(e))
+            throw ErroBloqueio(QStringLiteral("Os códigos do TCE em branco do plano de contas não foram limpos: o plano de contas "
+                                              "(tabela CONPLA_TCE) está sendo alterado por outro usuário. A geração continua."));
+    }
 }
 
 } // namespace xanto

@@ -20,7 +20,8 @@ void verificarArquivosAuxiliares();
 
 // Numera os aditivos sem SEQ_TERMO, em ordem de contrato, termo e data; cada número é lido de
 // volta da base depois da atualização anterior. Devolve quantos aditivos havia; `progresso`
-// recebe (feitos, total) e só é chamado quando há o que numerar.
+// recebe (feitos, total) e só é chamado quando há o que numerar. Um aditivo preso por outro
+// usuário para a numeração com ErroBloqueio (o programa segue).
 int SEQTERMO_CONTRATOSADITAMENTO(TDM& dm, const std::function<void(int, int)>& progresso = {});
 
 struct Aviso {
@@ -30,7 +31,8 @@ struct Aviso {
 // Receitas do sistema ainda sem código do TCE: o aviso (a geração segue).
 std::optional<Aviso> avisoReceitasSemCodigo(TDM& dm);
 
-// Esvazia para nulo os códigos do TCE em branco do plano (feito ao abrir a geração).
+// Esvazia para nulo os códigos do TCE em branco do plano (feito ao abrir a geração). Erros são
+// ignorados, salvo o plano preso por outro usuário: ErroBloqueio (a geração segue).
 void limparCodigosTceVazios(TDM& dm);
 
 } // namespace xanto

@@ -24,6 +24,13 @@ public:
     using Erro::Erro;
 };
 
+// Uma gravação do próprio Xanto (numeração dos aditivos, limpeza dos códigos do TCE) achou o
+// registro preso por outro usuário: a mensagem diz qual passo e qual tabela; o programa segue.
+class ErroBloqueio : public Erro {
+public:
+    using Erro::Erro;
+};
+
 // Falha de configuração na partida (driver ausente, base do plano de contas ausente...):
 // a janela mostra a caixa com este título e o programa termina.
 class ErroInicializacao : public Erro {

@@ -434,7 +434,11 @@ void FrmGerar::FormShow()
     m_entidades->setCurrentIndex(m_entidades->count() > 0 ? 0 : -1);
     m_meses->setCurrentIndex(0);
     lerParametros();
-    limparCodigosTceVazios(m_dm);
+    try {
+        limparCodigosTceVazios(m_dm);
+    } catch (const ErroBloqueio& e) {
+        mostrar(this, QStringLiteral("Atenção"), Icone::Aviso, e.mensagem());
+    }
     CkOrcamClick();
 }
 

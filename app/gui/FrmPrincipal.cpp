@@ -214,14 +214,19 @@ bool FrmPrincipal::FormShow()
     // aditivos ou na conferência das receitas vai para o tratador e a janela principal fica.
     protegido(this, [&] {
         std::unique_ptr<FrmAguarde> aguarde;
-        SEQTERMO_CONTRATOSADITAMENTO(*m_dm, [&](int feitos, int total) {
-            if (!aguarde) {
-                aguarde = std::make_unique<FrmAguarde>(QStringLiteral("Aguarde: Atualizando sequência de dados."),
-                                                       QStringLiteral("Aditivos de Contratos"), total, this);
-                aguarde->show();
-            }
-            aguarde->avancar(feitos);
-        });
+        try {
+            SEQTERMO_CONTRATOSADITAMENTO(*m_dm, [&](int feitos, int total) {
+                if (!aguarde) {
+                    aguarde = std::make_unique<FrmAguarde>(QStringLiteral("Aguarde: Atualizando sequência de dados."),
+                                                           QStringLiteral("Aditivos de Contratos"), total, this);
+                    aguarde->show();
+                }
+                aguarde->avancar(feitos);
+            });
+        } catch (const ErroBloqueio& e) {
+            aguarde.reset();
+            mostrar(this, QStringLiteral("Atenção"), Icone::Aviso, e.mensagem());
+        }
         aguarde.reset();
         if (const auto aviso = avisoReceitasSemCodigo(*m_dm))
             mostrar(this, aviso->titulo, Icone::Aviso, aviso->texto);

@@ -338,4 +338,47 @@ TEST(Servidor, SigtermFechaAJanelaConectadaPeloServidor)
     EXPECT_EQ(janela.exitCode(), 0) << janela.readAllStandardError().toStdString();
 }
 
+TEST(Servidor, ServidorDerrubadoNoMeioDoArquivoDeixaSoOParcial)
+{
+    XANTO_EXIGE_SERVIDOR();
+    Instalacao inst(QStringLiteral("2016"), {}, Acesso::Servidor);
+    inst.dm();
+    bool derrubado = false;
+    try {
+        inst.gerarCom(QStringLiteral("1"), QStringLiteral("01"), &construtorRegistrado, nullptr, [&](Geracao&, teste::ObservadorGravador& obs) {
+            obs.aoCriar = [&] {
+                if (!derrubado)
+                    derrubado = teste::comandoServidor(QStringLiteral("parar"));
+            };
+        });
+        ADD_FAILURE() << "a geração terminou sem o servidor";
+    } catch (const ErroGeracao& e) {
+        EXPECT_EQ(e.arquivo(), QStringLiteral("ACAOGOVERNO.REM"));
+        const Traducao t = traduzirErroGeracao(e);
+        ASSERT_FALSE(t.mensagens.isEmpty());
+        EXPECT_TRUE(t.mensagens.first().texto.contains(QStringLiteral("ACAOGOVERNO.REM"))) << t.mensagens.first().texto.toStdString();
+    }
+    const bool voltou = teste::comandoServidor(QStringLiteral("iniciar"));
+    EXPECT_TRUE(derrubado);
+    EXPECT_EQ(QDir(inst.destino()).entryList(QDir::Files), QStringList{QStringLiteral("acaogoverno.rem.parcial")});
+    ASSERT_TRUE(voltou);
+}
+
+TEST(Servidor, TravaDoDiarioPresaSaiComCodigo4EArquivosCompletos)
+{
+    XANTO_EXIGE_SERVIDOR();
+    Instalacao inst(QStringLiteral("2016"), {}, Acesso::Servidor); // TempoEsperaBloqueio=2
+    inst.sql(QStringLiteral("UPDATE TABEMPRESA SET TRAVA = '2016-11-30' WHERE EMPRESA = 1"));
+    db::Transacao outro = inst.base().iniciarTransacao();
+    outro.executar(QStringLiteral("UPDATE TABEMPRESA SET NOME = NOME WHERE EMPRESA = 1"));
+    const Execucao e = gerar(argumentos(inst.pastaPrograma(), QStringLiteral("12"), inst.destino(), QStringLiteral("orcamento")));
+    outro.rollback();
+    EXPECT_EQ(e.codigo, 4) << e.erros.toStdString();
+    EXPECT_TRUE(e.saida.contains(QStringLiteral("a trava do diário não foi aplicada"))) << e.saida.toStdString();
+    const QStringList pasta = QDir(inst.destino()).entryList(QDir::Files);
+    EXPECT_EQ(pasta.size(), 5);
+    for (const QString& nome : pasta)
+        EXPECT_TRUE(nome.endsWith(QStringLiteral(".rem"))) << nome.toStdString();
+}
+
 } // namespace
