@@ -10,6 +10,20 @@
 
 namespace xanto::teste {
 
+std::function<FuncaoConstrutor(const QString&)> busca(QHash<QString, FuncaoConstrutor> mapa)
+{
+    return [mapa](const QString& nome) { return mapa.value(nome, nullptr); };
+}
+
+void construtorVazio(Geracao& g)
+{
+    g.ctx.ArqREM = QStringLiteral("LIQUIDACAO.REM");
+    if (!g.Cria_Arquivo())
+        return;
+    g.SQL(QStringLiteral("SELECT EMPRESA FROM TABEMPRESA WHERE EMPRESA < 0"), true);
+    g.Fechar_Arquivo();
+}
+
 Instalacao::Instalacao(const QString& ano, const QStringList& scriptsExtras, Acesso acesso) : m_acesso(acesso)
 {
     if (acesso == Acesso::Servidor)

@@ -29,6 +29,11 @@ public:
     void sqlExecutado(const QString&, const QString& sql) override { sqls.append(sql); }
 };
 
+// Quem responde pelos construtores numa geração de teste: só os do mapa (nome sem extensão).
+std::function<FuncaoConstrutor(const QString&)> busca(QHash<QString, FuncaoConstrutor> mapa);
+// LIQUIDACAO.REM de uma consulta sem linhas: um arquivo "sem registros".
+void construtorVazio(Geracao& g);
+
 enum class Acesso { Embutido, Servidor };
 
 class Instalacao {

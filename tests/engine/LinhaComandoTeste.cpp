@@ -1,6 +1,7 @@
 // xanto-gerar como processo: argumentos ruins, configuração e banco ausentes terminam com código 2
 // e mensagem clara; uma geração sem problemas termina com 0.
 #include "apoio/Instalacao.h"
+#include "apoio/Processos.h"
 
 #include <QDir>
 #include <QFile>
@@ -15,19 +16,11 @@ using teste::Instalacao;
 
 namespace {
 
-struct Execucao {
-    int codigo = -1;
-    QString saida;
-    QString erros;
-};
+using teste::Execucao;
 
 Execucao rodar(const QStringList& argumentos)
 {
-    QProcess p;
-    p.start(QStringLiteral(XANTO_BIN "/app/xanto-gerar"), argumentos);
-    p.waitForFinished(120000);
-    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromUtf8(p.readAllStandardOutput()),
-            QString::fromUtf8(p.readAllStandardError())};
+    return teste::rodarGerar(argumentos);
 }
 
 TEST(LinhaDeComando, Ajuda)
@@ -122,18 +115,8 @@ TEST(LinhaDeComando, SigtermEncerraOsProgramasPeloMotorEmbutido)
     // Parada no meio (3) ou, numa base tão pequena, já terminada quando o sinal chegou.
     EXPECT_TRUE(gerar.exitCode() == 3 || gerar.exitCode() == 0 || gerar.exitCode() == 1) << gerar.exitCode();
 
-    QProcess janela;
-    QProcessEnvironment amb = QProcessEnvironment::systemEnvironment();
-    amb.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    janela.setProcessEnvironment(amb);
-    janela.start(QStringLiteral(XANTO_BIN "/app/xanto"), {QStringLiteral("--pasta-programa"), inst.pastaPrograma()});
-    ASSERT_TRUE(janela.waitForStarted());
-    // A janela principal aberta e conectada à base (o tratador é ligado logo depois da conexão).
-    EXPECT_FALSE(janela.waitForFinished(3000));
-    ::kill(static_cast<pid_t>(janela.processId()), SIGTERM);
-    ASSERT_TRUE(janela.waitForFinished(30000));
-    EXPECT_EQ(janela.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(janela.exitCode(), 0) << janela.readAllStandardError().toStdString();
+    const Execucao janela = teste::sigtermNaJanela(inst.pastaPrograma());
+    EXPECT_EQ(janela.codigo, 0) << janela.erros.toStdString();
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // arquivo, outra geração na mesma pasta, a trava do diário recusada por outro usuário. Nada pode
 // ficar com o nome de um arquivo completo sem estar completo.
 #include "apoio/Instalacao.h"
+#include "apoio/Processos.h"
 #include "engine/TravaPasta.h"
 
 #include <QCoreApplication>
@@ -18,10 +19,8 @@ using teste::Instalacao;
 
 namespace {
 
-std::function<FuncaoConstrutor(const QString&)> busca(QHash<QString, FuncaoConstrutor> mapa)
-{
-    return [mapa](const QString& nome) { return mapa.value(nome, nullptr); };
-}
+using teste::busca;
+using teste::construtorVazio;
 
 // EMPENHO.REM com 5000 linhas de 100 caracteres; para na linha dada quando há onde parar.
 Geracao* g_parar = nullptr;
@@ -42,15 +41,6 @@ void construtorLongo(Geracao& g)
             g_parar->parar();
         g.Incrementa();
     }
-    g.Fechar_Arquivo();
-}
-
-void construtorVazio(Geracao& g)
-{
-    g.ctx.ArqREM = QStringLiteral("LIQUIDACAO.REM");
-    if (!g.Cria_Arquivo())
-        return;
-    g.SQL(QStringLiteral("SELECT 1 AS EMPRESA FROM RDB$DATABASE WHERE 1 = 0"), true);
     g.Fechar_Arquivo();
 }
 
@@ -138,20 +128,13 @@ TEST(RemessaInteira, TravaDoDiarioPresaPorOutroUsuarioDeixaOsArquivosEAvisa)
     EXPECT_TRUE(c.nulo(0));
 }
 
-struct Execucao {
-    int codigo = -1;
-    QString saida, erros;
-};
+using teste::Execucao;
 
 Execucao gerar(const Instalacao& inst)
 {
-    QProcess p;
-    p.start(QStringLiteral(XANTO_BIN "/app/xanto-gerar"),
-            {QStringLiteral("--pasta-programa"), inst.pastaPrograma(), QStringLiteral("--entidade"), QStringLiteral("1"), QStringLiteral("--mes"),
-             QStringLiteral("01"), QStringLiteral("--destino"), inst.destino(), QStringLiteral("--grupos"), QStringLiteral("orcamento")});
-    p.waitForFinished(120000);
-    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromUtf8(p.readAllStandardOutput()),
-            QString::fromUtf8(p.readAllStandardError())};
+    return teste::rodarGerar({QStringLiteral("--pasta-programa"), inst.pastaPrograma(), QStringLiteral("--entidade"), QStringLiteral("1"),
+                              QStringLiteral("--mes"), QStringLiteral("01"), QStringLiteral("--destino"), inst.destino(),
+                              QStringLiteral("--grupos"), QStringLiteral("orcamento")});
 }
 
 TEST(RemessaInteira, DuasGeracoesNaMesmaPastaEBaseAbertaPorOutroPrograma)

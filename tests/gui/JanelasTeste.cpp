@@ -133,19 +133,8 @@ void construtorComErro(Geracao& g)
     g.Fechar_Arquivo();
 }
 
-void construtorVazio(Geracao& g)
-{
-    g.ctx.ArqREM = QStringLiteral("LIQUIDACAO.REM");
-    if (!g.Cria_Arquivo())
-        return;
-    g.SQL(QStringLiteral("SELECT EMPRESA FROM TABEMPRESA WHERE EMPRESA < 0"), true);
-    g.Fechar_Arquivo();
-}
-
-std::function<FuncaoConstrutor(const QString&)> busca(QHash<QString, FuncaoConstrutor> m)
-{
-    return [m](const QString& n) { return m.value(n, nullptr); };
-}
+using teste::busca;
+using teste::construtorVazio;
 
 TEST_F(Janelas, PartidaVerificaVersaoEArquivoAuxiliar)
 {

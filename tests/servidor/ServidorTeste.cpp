@@ -3,6 +3,7 @@
 // que não muda enquanto os colegas lançam, o cancelamento que chega ao banco, o servidor
 // congelado ou fora do ar, e Ctrl+C ou SIGTERM durante a espera da trava do diário.
 #include "apoio/Instalacao.h"
+#include "apoio/Processos.h"
 #include "apoio/Servidor.h"
 #include "config/Caminhos.h"
 #include "db/ModuloDados.h"
@@ -27,18 +28,8 @@ using teste::Instalacao;
 
 namespace {
 
-struct Execucao {
-    int codigo = -1;
-    QString saida;
-    QString erros;
-};
-
-Execucao terminar(QProcess& p)
-{
-    p.waitForFinished(120000);
-    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromUtf8(p.readAllStandardOutput()),
-            QString::fromUtf8(p.readAllStandardError())};
-}
+using teste::Execucao;
+using teste::terminar;
 
 void iniciarGerar(QProcess& p, const QStringList& argumentos, const QProcessEnvironment& ambiente = QProcessEnvironment::systemEnvironment())
 {
@@ -49,9 +40,7 @@ void iniciarGerar(QProcess& p, const QStringList& argumentos, const QProcessEnvi
 
 Execucao gerar(const QStringList& argumentos, const QProcessEnvironment& ambiente = QProcessEnvironment::systemEnvironment())
 {
-    QProcess p;
-    iniciarGerar(p, argumentos, ambiente);
-    return terminar(p);
+    return teste::rodarGerar(argumentos, ambiente);
 }
 
 QStringList argumentos(const QString& programa, const QString& mes, const QString& destino, const QString& grupos = {})
@@ -325,17 +314,8 @@ TEST(Servidor, SigtermFechaAJanelaConectadaPeloServidor)
     XANTO_EXIGE_SERVIDOR();
     Instalacao inst(QStringLiteral("2016"), {}, Acesso::Servidor);
     inst.desconectar();
-    QProcess janela;
-    QProcessEnvironment amb = QProcessEnvironment::systemEnvironment();
-    amb.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    janela.setProcessEnvironment(amb);
-    janela.start(QStringLiteral(XANTO_BIN "/app/xanto"), {QStringLiteral("--pasta-programa"), inst.pastaPrograma()});
-    ASSERT_TRUE(janela.waitForStarted());
-    EXPECT_FALSE(janela.waitForFinished(3000));
-    ::kill(static_cast<pid_t>(janela.processId()), SIGTERM);
-    ASSERT_TRUE(janela.waitForFinished(30000));
-    EXPECT_EQ(janela.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(janela.exitCode(), 0) << janela.readAllStandardError().toStdString();
+    const Execucao janela = teste::sigtermNaJanela(inst.pastaPrograma());
+    EXPECT_EQ(janela.codigo, 0) << janela.erros.toStdString();
 }
 
 TEST(Servidor, ServidorDerrubadoNoMeioDoArquivoDeixaSoOParcial)
