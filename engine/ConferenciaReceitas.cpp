@@ -56,7 +56,7 @@ void gravarArquivoReceita(Geracao& g, const Leiaute& leiaute, const QString& sql
     Consulta& q = g.SQL(sql, true);
     MontadorLinha linha(leiaute, q);
     while (!q.Eof()) {
-        g.GravaLinha(linha.montar(g.ctx));
+        g.GravaLinha(linha);
         g.Incrementa();
     }
     g.Fechar_Arquivo();

@@ -224,6 +224,25 @@ void Geracao::GravaLinha(QStringView Linha)
     ++ctx.QtdLinha;
 }
 
+void Geracao::GravaLinha(MontadorLinha& linha)
+{
+    const QString& texto = linha.montar(ctx);
+    for (const MontadorLinha::Estouro& e : linha.estouros())
+        registrarEstouro(linha.leiaute().campos[e.campo], e.texto);
+    GravaLinha(texto);
+}
+
+void Geracao::registrarEstouro(const CampoLeiaute& campo, const QString& gravado)
+{
+    ctx.Advertencia = false;
+    Log(QStringLiteral("O VALOR %1 DO CAMPO %2 TEM %3 POSIÇÕES E NÃO CABE NO CAMPO (%4 POSIÇÕES).")
+            .arg(gravado.trimmed(), campo.nome)
+            .arg(gravado.size())
+            .arg(campo.largura),
+        QStringLiteral("Confira esse valor no sistema contábil: o TCE-AM não aceita um valor desse tamanho nesse campo."),
+        ctx.QtdLinha + 1);
+}
+
 void Geracao::Incrementa()
 {
     if (!m_consulta)
@@ -316,7 +335,7 @@ void Geracao::gerarPorLeiaute(const Leiaute& leiaute, const QString& sql, bool f
     while (!q.Eof()) {
         if (verificar)
             verificar(*this, q);
-        GravaLinha(linha.montar(ctx));
+        GravaLinha(linha);
         Incrementa();
     }
     Fechar_Arquivo();

@@ -116,6 +116,10 @@ public:
     // Consulta avulsa dos construtores, na transação da geração (só durante executar()).
     db::Cursor consultar(const QString& sql, const db::Parametros& parametros = {});
     void GravaLinha(QStringView Linha);
+    // Monta a linha do leiaute e a grava; um campo que passou da sua largura vai ao log como erro.
+    void GravaLinha(MontadorLinha& linha);
+    // Um valor que passou da largura do seu campo na linha que vai ser gravada: erro no log.
+    void registrarEstouro(const CampoLeiaute& campo, const QString& gravado);
     void Incrementa();
     void Log(const QString& DESCRICAO, const QString& RESOLVER, int REGISTRO);
     void Fechar_Arquivo();

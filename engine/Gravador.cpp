@@ -33,6 +33,11 @@ void ArquivoREM::gravar(QStringView linha)
 {
     m_buffer.truncate(0);
     Win1252::codificarEm(linha, m_buffer);
+    // Um caractere de controle vindo do banco (quebra de linha, tabulação numa descrição) viraria
+    // outra linha física ou deslocaria os campos: vira espaço, e a linha fica no seu tamanho.
+    for (char& c : m_buffer)
+        if (static_cast<unsigned char>(c) < 0x20)
+            c = ' ';
     m_buffer.append("\r\n", 2);
     if (m_arquivo.write(m_buffer) != m_buffer.size() || !m_arquivo.flush())
         throw Erro(QStringLiteral("Erro de entrada/saída ao gravar o arquivo %1: o disco está cheio ou não aceita mais gravação "

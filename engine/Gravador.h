@@ -1,6 +1,8 @@
 #pragma once
 // Escrita de um arquivo REM: Windows-1252, CR LF depois de cada linha, cada linha enviada ao
 // disco assim que escrita (uma geração parada ou com erro deixa tudo o que já foi gravado).
+// Caracteres de controle (CR, LF, TAB e os demais abaixo do espaço) são gravados como espaço:
+// cada linha do arquivo é uma linha física do tamanho do seu leiaute.
 #include <QByteArray>
 #include <QFile>
 #include <QString>

@@ -95,13 +95,17 @@ QString MontadorLinha::valor(int i, const ContextoGeracao& ctx) const
 const QString& MontadorLinha::montar(const ContextoGeracao& ctx)
 {
     m_linha.truncate(0);
+    m_estouros.clear();
     for (int i = 0; i < m_leiaute.campos.size(); ++i) {
         const QString v = valor(i, ctx);
         const TipoCampo t = m_tipos[size_t(i)];
+        const qsizetype inicio = m_linha.size();
         if (t == TipoCampo::Outro)
             m_linha.append(v); // gravado como está (o exercício, por exemplo)
         else
             RetAcrescentar(m_linha, t, v, m_leiaute.campos[i].largura);
+        if (m_linha.size() - inicio > m_leiaute.campos[i].largura)
+            m_estouros.push_back({i, m_linha.mid(inicio)});
     }
     return m_linha;
 }

@@ -74,6 +74,15 @@ public:
     const QString& montar(const ContextoGeracao& ctx);
     // Valor bruto do campo (antes de Ret), para as verificações.
     QString valor(int campo, const ContextoGeracao& ctx) const;
+    const Leiaute& leiaute() const { return m_leiaute; }
+
+    // Campos da última linha montada que passaram da sua largura (um valor "V" grande demais):
+    // a linha fica como o formatador a escreve, e a geração registra o erro.
+    struct Estouro {
+        int campo;
+        QString texto; // como foi gravado
+    };
+    const std::vector<Estouro>& estouros() const { return m_estouros; }
 
 private:
     const Leiaute& m_leiaute;
@@ -81,6 +90,7 @@ private:
     std::vector<int> m_indices;
     std::vector<TipoCampo> m_tipos;
     QString m_linha;
+    std::vector<Estouro> m_estouros;
 };
 
 } // namespace xanto

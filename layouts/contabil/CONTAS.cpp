@@ -84,7 +84,7 @@ void CONTAS(Geracao& g)
     const int colTipo = q.indice(u"TIPO");
     while (!q.Eof()) {
         if (!semContaBancaria(q, colBalco, colConta, colTipo))
-            g.GravaLinha(linha.montar(g.ctx));
+            g.GravaLinha(linha);
         g.Incrementa();
     }
     g.Fechar_Arquivo();

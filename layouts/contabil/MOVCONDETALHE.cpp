@@ -365,9 +365,14 @@ public:
         }
         if (selecao.isEmpty() || agrupamento.isEmpty()) {
             // Sem leiaute (ou sem as colunas do tipo nas regras do estado): a conta fica de
-            // fora sem parar a geração e sem entrada no log; a lista fica para o contador.
-            QMutexLocker trava(&travaSemLeiaute());
-            semLeiaute().append({empresa, balco, contas.texto(u"BALCO_NOME"), cc, tipo});
+            // fora sem parar a geração. O movimento dela está no MOVCONMENSAL e falta aqui: vai
+            // ao log como advertência (o tipo 0, "sem conta corrente", é o caso comum e não vai).
+            {
+                QMutexLocker trava(&travaSemLeiaute());
+                semLeiaute().append({empresa, balco, contas.texto(u"BALCO_NOME"), cc, tipo});
+            }
+            if (tipo != 0)
+                advertirConta(contas, QStringLiteral("SEM LEIAUTE DE CONTA CORRENTE"));
             return;
         }
 
@@ -380,6 +385,10 @@ public:
 
         const Comando cmd = consultaConta(m_g.ctx.MES, m_g.ctx.Mexer, tipo, selecao, agrupamento, empresa, balco);
         Consulta q(m_g.consultar(cmd.sql, cmd.parametros), QString(), &m_g.ctx.PararProgresso);
+        // A conta tem movimento no mês (está no extrato das contas) e a consulta do seu tipo não
+        // devolve nada: a especificação não bate com o tipo ("(01)" onde a consulta procura "(1)").
+        if (!q.TemRegistro() && !m_g.ctx.PararProgresso.load())
+            advertirConta(contas, QStringLiteral("SEM MOVIMENTO NO DETALHAMENTO"));
         resolverColunas(q);
         while (!q.Eof()) {
             linha(q, tipo);
@@ -388,6 +397,16 @@ public:
     }
 
 private:
+    void advertirConta(const Consulta& contas, const QString& motivo)
+    {
+        const QString especificacao = contas.texto(u"CC").trimmed();
+        m_g.ctx.Advertencia = true;
+        m_g.Log(QStringLiteral("CONTA %1 (ESPECIFICAÇÃO \"%2\"): %3").arg(contas.texto(u"BALCO").trimmed(), especificacao, motivo),
+                QStringLiteral("PLANO DE CONTAS DO TCE - confira a especificação da conta corrente da conta (o movimento dela não vai "
+                               "para o MOVCONDETALHE)"),
+                contas.RecNo());
+    }
+
     void resolverColunas(const Consulta& q)
     {
         m_iUG = q.indice(u"UG");
@@ -475,8 +494,12 @@ private:
         RetAcrescentar(m_linha, m_tipos[1], q.texto(m_iCodlo), campos[1].largura);
         RetAcrescentar(m_linha, m_tipos[2], q.texto(m_iBalco), campos[2].largura);
         m_linha.append(m_parteConta);
-        RetAcrescentar(m_linha, m_tipos[6], q.texto(m_iDebito), campos[6].largura);
-        RetAcrescentar(m_linha, m_tipos[7], q.texto(m_iCredito), campos[7].largura);
+        for (const auto& [campo, coluna] : {std::pair{6, m_iDebito}, std::pair{7, m_iCredito}}) {
+            const qsizetype inicio = m_linha.size();
+            RetAcrescentar(m_linha, m_tipos[size_t(campo)], q.texto(coluna), campos[campo].largura);
+            if (m_linha.size() - inicio > campos[campo].largura)
+                m_g.registrarEstouro(campos[campo], m_linha.mid(inicio));
+        }
         for (int p = 0; p < kPosicoes; ++p) {
             const int largura = campos[kCamposComuns + p].largura;
             const std::optional<QString> v = valor(q, p, leiaute[size_t(p)]);

@@ -46,7 +46,7 @@ void gerar(Geracao& g, const Balancete& b)
     const int colUnidade = q.indice(u"UNIDADE");
     while (!q.Eof()) {
         // Sem unidade a linha vai assim mesmo (000000); o log aponta onde corrigir.
-        g.GravaLinha(linha.montar(g.ctx));
+        g.GravaLinha(linha);
         if (Empty(q.texto(colUnidade)))
             g.Log(QStringLiteral("CÓD. UNIDADE ORÇAMENTÁRIA VAZIO."),
                   QStringLiteral("VERIFIQUE A UNIDADE DO LANÇAMENTO CONTÁBIL OU INFORME UMA UNIDADE PADRÃO PARA A ENTIDADE QUE ESTÁ "

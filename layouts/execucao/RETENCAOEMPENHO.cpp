@@ -101,7 +101,7 @@ void RETENCAOEMPENHO(Geracao& g)
     Consulta& q = g.SQL(sql, true);
     MontadorLinha linha(RETENCAOEMPENHO_REM, q);
     while (!q.Eof()) {
-        g.GravaLinha(linha.montar(g.ctx));
+        g.GravaLinha(linha);
         g.Incrementa();
     }
     g.Fechar_Arquivo();

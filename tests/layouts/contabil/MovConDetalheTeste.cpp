@@ -155,7 +155,7 @@ TEST(MovConDetalhe, ParteComumDaLinha)
                              detalhe({{120, QStringLiteral("0000000102")}}));
 }
 
-TEST(MovConDetalhe, ContasSemDetalheNaoTemLinhaNemEntradaNoLog)
+TEST(MovConDetalhe, ContasSemDetalheNaoTemLinhaEVaoAoLogComoAdvertencia)
 {
     Instalacao inst;
     struct Caso {
@@ -180,8 +180,18 @@ TEST(MovConDetalhe, ContasSemDetalheNaoTemLinhaNemEntradaNoLog)
     const QStringList linhas = inst.linhas(kArquivo);
     ASSERT_EQ(linhas.size(), 1);
     EXPECT_TRUE(linhas[0].startsWith(QStringLiteral("01020101111110103")));
-    EXPECT_TRUE(r.log.isEmpty());
-    EXPECT_EQ(r.resultado.desfecho, Desfecho::Sucesso);
+    // O movimento das contas sem linha está no MOVCONMENSAL: cada uma vai ao log como advertência
+    // (menos o tipo 0, sem conta corrente), e a geração não trava o diário.
+    QStringList log;
+    for (const EntradaLog& e : r.log) {
+        EXPECT_EQ(e.STATUS, QStringLiteral("ADVERTENCIA"));
+        EXPECT_EQ(e.ARQUIVO, QStringLiteral("MOVCONDETALHE.REM"));
+        log.append(e.DESCRICAO);
+    }
+    EXPECT_EQ(log, (QStringList{QStringLiteral("CONTA 111110104 (ESPECIFICAÇÃO \"(01)\"): SEM MOVIMENTO NO DETALHAMENTO"),
+                                QStringLiteral("CONTA 111110106 (ESPECIFICAÇÃO \"(34)\"): SEM LEIAUTE DE CONTA CORRENTE"),
+                                QStringLiteral("CONTA 111110107 (ESPECIFICAÇÃO \"CONT\"): SEM LEIAUTE DE CONTA CORRENTE")}));
+    EXPECT_EQ(r.resultado.desfecho, Desfecho::Advertencias);
 
     const QList<ContaSemLeiaute> sem = contasSemLeiauteUltimaGeracao();
     QStringList contas;
