@@ -227,10 +227,14 @@ int main(int argc, char** argv)
         verificarVersao(dm);
         verificarArquivosAuxiliares();
         try {
-            const int aditivos = SEQTERMO_CONTRATOSADITAMENTO(dm);
+            QStringList semData;
+            const int aditivos = SEQTERMO_CONTRATOSADITAMENTO(dm, {}, &semData);
             if (aditivos > 0)
                 erro(QStringLiteral("Aditivos de Contratos: %1 aditivo(s) numerado(s).").arg(aditivos));
-        } catch (const ErroBloqueio& e) {
+            for (const QString& a : semData)
+                erro(QStringLiteral("Atenção: aditivo sem data de lançamento ficou sem número (%1).").arg(a));
+        } catch (const Erro& e) {
+            // A numeração não impede a geração: o aviso diz qual contrato.
             erro(QStringLiteral("Atenção: ") + e.mensagem());
         }
         if (const auto aviso = avisoReceitasSemCodigo(dm))

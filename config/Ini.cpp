@@ -1,5 +1,7 @@
 #include "config/Ini.h"
 
+#include <QStringDecoder>
+
 #include "util/Win1252.h"
 
 #include <QFile>
@@ -111,7 +113,16 @@ ArquivoIni ArquivoIni::deBytes(QByteArrayView bytes)
     ArquivoIni ini;
     if (bytes.isEmpty())
         return ini;
-    const QString texto = Win1252::decodificar(bytes);
+    // Salvo por um editor moderno, o arquivo vem em UTF-8; o do sistema contábil, em
+    // Windows-1252. Um texto que é UTF-8 válido e tem acentos só pode ser UTF-8 (em
+    // Windows-1252 os mesmos bytes seriam pares improváveis como "Ã§").
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString texto = utf8.decode(bytes);
+    ini.m_utf8 = !utf8.hasError();
+    if (!ini.m_utf8)
+        texto = Win1252::decodificar(bytes);
+    else if (texto.startsWith(QChar(0xFEFF)))
+        texto.remove(0, 1);
     ini.m_linhas = texto.split(u'\n');
     // O último CR LF não abre uma linha nova.
     if (ini.m_linhas.last().isEmpty())
@@ -177,7 +188,10 @@ QByteArray ArquivoIni::bytes() const
 {
     QByteArray saida;
     for (const QString& l : m_linhas) {
-        Win1252::codificarEm(l, saida);
+        if (m_utf8)
+            saida += l.toUtf8();
+        else
+            Win1252::codificarEm(l, saida);
         saida += "\r\n";
     }
     return saida;

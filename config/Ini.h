@@ -38,6 +38,7 @@ public:
 
 private:
     QStringList m_linhas;
+    bool m_utf8 = false; // lido como UTF-8: gravado de volta em UTF-8
 };
 
 } // namespace xanto

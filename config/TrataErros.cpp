@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 
 namespace xanto {
@@ -121,8 +122,17 @@ QString CaminhoDB(const QString& Tipo, const ArquivoIni& zorp, QChar separadorLo
 QString CaminhoDB(const QString& Tipo)
 {
     const QString caminho = CaminhoDB(Tipo, lerZorpIni(), separadorLocal());
-    if (Tipo.toUpper() == QStringLiteral("TD") && !caminho.isEmpty() && !QDir().mkpath(caminho))
-        throw Erro(QStringLiteral("Não é possível criar o diretório: ") + caminho);
+    if (Tipo.toUpper() == QStringLiteral("TD") && !caminho.isEmpty()) {
+        // A pasta TABDEF fica dentro da pasta do sistema: uma chave vazia ou errada no ZORP.INI
+        // não pode fazer o programa criá-la na raiz do disco ou na pasta em que foi aberto.
+        const QDir pai(QFileInfo(QDir::cleanPath(caminho)).path());
+        if (QDir::isRelativePath(caminho) || pai.isRoot())
+            throw Erro(QStringLiteral("A pasta das tabelas do TCE (TABDEF) não pode ficar em \"%1\". Confira as chaves "
+                                      "Diretorio_Servidor e Caminho_Base_Dados do ZORP.INI.")
+                           .arg(QDir::toNativeSeparators(caminho)));
+        if (!QDir().mkpath(caminho))
+            throw Erro(QStringLiteral("Não é possível criar o diretório: ") + caminho);
+    }
     return caminho;
 }
 

@@ -154,9 +154,15 @@ auto chamarEm(Atividade* a, Cliente* cli, F&& f) -> decltype(f(std::declval<Thro
     return chamar(cli, std::forward<F>(f));
 }
 
-QByteArray textoSql(const QString& sql)
+// O texto do comando vai no conjunto de caracteres da conexão.
+QByteArray textoSql(const QString& sql, bool utf8)
 {
-    return Win1252::codificar(sql);
+    return utf8 ? sql.toUtf8() : Win1252::codificar(sql);
+}
+
+bool conexaoUtf8(const ParametrosConexao& p)
+{
+    return p.charset.compare(QLatin1String("UTF8"), Qt::CaseInsensitive) == 0;
 }
 
 // ---------------------------------------------------------------- renderização
@@ -359,10 +365,10 @@ QByteArray textoParametro(const QVariant& v, unsigned& charset)
     }
 }
 
-void preparar(Preparado& p, Atividade* atividade, IAttachment* att, ITransaction* tra, int dialeto, const QString& sql,
+void preparar(Preparado& p, Atividade* atividade, IAttachment* att, ITransaction* tra, int dialeto, bool utf8, const QString& sql,
               const Parametros& parametros)
 {
-    const QByteArray texto = textoSql(sql);
+    const QByteArray texto = textoSql(sql, utf8);
     p.atividade = atividade;
     chamarEm(atividade, p.cli, [&](ThrowStatusWrapper& st) {
         p.stmt = att->prepare(&st, tra, static_cast<unsigned>(texto.size()), texto.constData(), static_cast<unsigned>(dialeto),
@@ -419,11 +425,11 @@ bool eConsulta(Cliente* cli, IStatement* stmt)
     });
 }
 
-qint64 executarEm(Cliente* cli, Atividade* atividade, IAttachment* att, ITransaction* tra, int dialeto, const QString& sql,
+qint64 executarEm(Cliente* cli, Atividade* atividade, IAttachment* att, ITransaction* tra, int dialeto, bool utf8, const QString& sql,
                  const Parametros& parametros)
 {
     Preparado p{cli};
-    preparar(p, atividade, att, tra, dialeto, sql, parametros);
+    preparar(p, atividade, att, tra, dialeto, utf8, sql, parametros);
     return chamarEm(atividade, cli, [&](ThrowStatusWrapper& st) {
         IMessageMetadata* saida = p.stmt->getOutputMetadata(&st);
         std::vector<unsigned char> bufSaida(saida->getMessageLength(&st) + 8);
@@ -526,8 +532,18 @@ struct Cursor::Dados {
             return {};
         const unsigned char* p = &buf[c.offset];
         switch (c.tipo) {
-        case SQL_TEXT:
-            return decodificarTexto(c, reinterpret_cast<const char*>(p), int(c.tamanho));
+        case SQL_TEXT: {
+            QString t = decodificarTexto(c, reinterpret_cast<const char*>(p), int(c.tamanho));
+            if (c.charset == kCharsetUtf8) {
+                // CHAR(n) chega com 4n bytes completados por espaços: volta aos n caracteres.
+                const qsizetype n = qsizetype(c.tamanho / 4);
+                qsizetype fim = t.size();
+                while (fim > n && t.at(fim - 1) == QLatin1Char(' '))
+                    --fim;
+                t.truncate(fim);
+            }
+            return t;
+        }
         case SQL_VARYING: {
             unsigned short len = 0;
             std::memcpy(&len, p, sizeof(len));
@@ -674,14 +690,14 @@ QByteArray Cursor::bytes(int i) const
 namespace {
 
 Cursor abrirCursor(Cliente* cli, Atividade* atividade, IAttachment* att, ITransaction* tra, bool transacaoPropria, int dialeto,
-                   const QString& sql, const Parametros& parametros);
+                   bool utf8, const QString& sql, const Parametros& parametros);
 
 } // namespace
 
 // Fábrica que conhece os internos do cursor.
 struct FabricaCursor {
     static Cursor abrir(Cliente* cli, Atividade* atividade, IAttachment* att, ITransaction* tra, bool propria, int dialeto,
-                        const QString& sql, const Parametros& parametros)
+                        bool utf8, const QString& sql, const Parametros& parametros)
     {
         auto d = std::make_unique<Cursor::Dados>();
         d->cli = cli;
@@ -691,7 +707,7 @@ struct FabricaCursor {
         d->transacaoPropria = propria;
         d->prep = std::make_unique<Preparado>(cli);
         try {
-            preparar(*d->prep, atividade, att, tra, dialeto, sql, parametros);
+            preparar(*d->prep, atividade, att, tra, dialeto, utf8, sql, parametros);
             if (!eConsulta(cli, d->prep->stmt))
                 throw Erro(QStringLiteral("O comando não é uma consulta: %1").arg(sql.left(80)));
             chamarEm(atividade, cli, [&](ThrowStatusWrapper& st) {
@@ -726,9 +742,9 @@ struct FabricaCursor {
 
 namespace {
 Cursor abrirCursor(Cliente* cli, Atividade* atividade, IAttachment* att, ITransaction* tra, bool propria, int dialeto,
-                   const QString& sql, const Parametros& parametros)
+                   bool utf8, const QString& sql, const Parametros& parametros)
 {
-    return FabricaCursor::abrir(cli, atividade, att, tra, propria, dialeto, sql, parametros);
+    return FabricaCursor::abrir(cli, atividade, att, tra, propria, dialeto, utf8, sql, parametros);
 }
 } // namespace
 
@@ -764,13 +780,15 @@ static void exigirAtiva(const Transacao& t)
 Cursor Transacao::consultar(const QString& sql, const Parametros& parametros)
 {
     exigirAtiva(*this);
-    return abrirCursor(d->con->cli, &d->con->atividade, d->con->att, d->tra, false, d->con->parametros.dialeto, sql, parametros);
+    return abrirCursor(d->con->cli, &d->con->atividade, d->con->att, d->tra, false, d->con->parametros.dialeto,
+                       conexaoUtf8(d->con->parametros), sql, parametros);
 }
 
 qint64 Transacao::executar(const QString& sql, const Parametros& parametros)
 {
     exigirAtiva(*this);
-    return executarEm(d->con->cli, &d->con->atividade, d->con->att, d->tra, d->con->parametros.dialeto, sql, parametros);
+    return executarEm(d->con->cli, &d->con->atividade, d->con->att, d->tra, d->con->parametros.dialeto, conexaoUtf8(d->con->parametros),
+                      sql, parametros);
 }
 
 void Transacao::commit()
@@ -792,6 +810,8 @@ namespace {
 IXpbBuilder* montarDpb(Cliente* cli, ThrowStatusWrapper& st, const ParametrosConexao& p, bool criar)
 {
     IXpbBuilder* dpb = cli->util->getXpbBuilder(&st, IXpbBuilder::DPB, nullptr, 0);
+    // O caminho da base vai em UTF-8 (pastas com acento) e a conexão diz isso ao Firebird.
+    dpb->insertTag(&st, isc_dpb_utf8_filename);
     if (!p.usuario.isEmpty())
         dpb->insertString(&st, isc_dpb_user_name, p.usuario.toUtf8().constData());
     if (!p.senha.isEmpty())
@@ -854,14 +874,14 @@ Cursor Conexao::consultar(const QString& sql, const Parametros& parametros)
 {
     // O cursor fica dono da transação e a encerra ao fechar, inclusive quando a abertura falha.
     ITransaction* tra = d->iniciar(false);
-    return abrirCursor(d->cli, &d->atividade, d->att, tra, true, d->parametros.dialeto, sql, parametros);
+    return abrirCursor(d->cli, &d->atividade, d->att, tra, true, d->parametros.dialeto, conexaoUtf8(d->parametros), sql, parametros);
 }
 
 qint64 Conexao::executar(const QString& sql, const Parametros& parametros)
 {
     ITransaction* tra = d->iniciar(true);
     try {
-        const qint64 n = executarEm(d->cli, &d->atividade, d->att, tra, d->parametros.dialeto, sql, parametros);
+        const qint64 n = executarEm(d->cli, &d->atividade, d->att, tra, d->parametros.dialeto, conexaoUtf8(d->parametros), sql, parametros);
         encerrarTransacao(d->cli, tra, true, &d->atividade);
         return n;
     } catch (...) {

@@ -5,6 +5,7 @@
 #include "db/Vigia.h"
 #include "engine/TravaPasta.h"
 #include "util/Relogio.h"
+#include "util/Win1252.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -169,7 +170,11 @@ void Geracao::abrirConexao()
 {
     // Mesma base, usuário e ajustes do módulo de dados, numa conexão só da geração (o motor
     // embutido aceita outra conexão do mesmo processo).
-    m_conexao = std::make_unique<db::Conexao>(m_dm.Conexao().parametros());
+    // Em UTF8: um texto que o Windows-1252 não tem chega inteiro e vira "?" no arquivo, com aviso
+    // no log, em vez de parar a geração com erro de conversão do servidor.
+    db::ParametrosConexao parametros = m_dm.Conexao().parametros();
+    parametros.charset = QStringLiteral("UTF8");
+    m_conexao = std::make_unique<db::Conexao>(parametros);
     {
         std::lock_guard<std::mutex> g(m_travaVigia);
         m_vigia = std::make_unique<db::Vigia>(*m_conexao, m_conexao->parametros().esperaRedeSegundos);
@@ -220,8 +225,40 @@ void Geracao::GravaLinha(QStringView Linha)
 {
     if (ctx.PararProgresso.load() || !m_arquivo)
         return;
+    conferirCaracteres(Linha);
     m_arquivo->gravar(Linha);
     ++ctx.QtdLinha;
+}
+
+void Geracao::conferirCaracteres(QStringView linha)
+{
+    // A base pode guardar texto que o Windows-1252 não tem (uma coluna UTF8): o arquivo leva "?"
+    // no lugar, e o log diz onde, para o contador corrigir o cadastro.
+    qsizetype pos = -1;
+    for (qsizetype i = 0; i < linha.size(); ++i) {
+        const QChar c = linha.at(i);
+        if (c.isHighSurrogate() || c.isLowSurrogate() || !Win1252::representavel(c)) {
+            pos = i;
+            break;
+        }
+    }
+    if (pos < 0)
+        return;
+    QString campo = QStringLiteral("POSIÇÃO %1").arg(pos + 1);
+    if (const Leiaute* l = leiautePorArquivo(ctx.ArqREM)) {
+        int inicio = 0;
+        for (const CampoLeiaute& c : l->campos) {
+            if (pos < inicio + c.largura) {
+                campo = c.nome;
+                break;
+            }
+            inicio += c.largura;
+        }
+    }
+    ctx.Advertencia = true;
+    Log(QStringLiteral("CARACTERE SEM CORRESPONDENTE NO WINDOWS-1252 NO CAMPO %1, GRAVADO COMO \"?\": %2")
+            .arg(campo, linha.mid(qMax<qsizetype>(0, pos - 20), 41).toString().trimmed()),
+        QStringLiteral("Troque o caractere no cadastro do sistema contábil por um que o TCE-AM aceite."), ctx.QtdLinha + 1);
 }
 
 void Geracao::GravaLinha(MontadorLinha& linha)

@@ -134,6 +134,7 @@ public:
 
 private:
     void fecharAposErro();
+    void conferirCaracteres(QStringView linha);
     void fecharArquivo(bool porErro);
     void limparArquivosAnteriores(const QList<PassoGeracao>& passos);
     ResultadoGeracao desfecho();

@@ -2,6 +2,7 @@
 
 #include "config/Caminhos.h"
 #include "config/TrataErros.h"
+#include "db/Firebird.h"
 #include "db/ModuloDados.h"
 #include "util/Erros.h"
 
@@ -31,7 +32,7 @@ void verificarArquivosAuxiliares()
                                     QStringLiteral("Não é possível prosseguir!"));
 }
 
-int SEQTERMO_CONTRATOSADITAMENTO(TDM& dm, const std::function<void(int, int)>& progresso)
+int SEQTERMO_CONTRATOSADITAMENTO(TDM& dm, const std::function<void(int, int)>& progresso, QStringList* semData)
 {
     struct Aditivo {
         QString contrato, termo, dtlan;
@@ -40,41 +41,51 @@ int SEQTERMO_CONTRATOSADITAMENTO(TDM& dm, const std::function<void(int, int)>& p
     {
         auto cur = dm.Conexao().consultar(QStringLiteral(
             "SELECT DISTINCT A.CONTRATO, A.TERMO, A.DTLAN FROM CONTRATOSADITAMENTO A WHERE  A.SEQ_TERMO IS NULL  ORDER BY 1,2,3"));
-        while (cur.proximo())
+        while (cur.proximo()) {
+            // Sem data não há como ordenar o aditivo entre os do contrato: fica sem número, com aviso.
+            if (cur.nulo(cur.indice(u"DTLAN"))) {
+                if (semData)
+                    semData->append(QStringLiteral("contrato %1, termo %2").arg(cur.texto(u"CONTRATO").trimmed(), cur.texto(u"TERMO").trimmed()));
+                continue;
+            }
             aditivos.append({cur.texto(u"CONTRATO"), cur.texto(u"TERMO"), cur.texto(u"DTLAN")});
+        }
     }
     if (aditivos.isEmpty())
         return 0;
     int feitos = 0;
     if (progresso)
         progresso(0, int(aditivos.size()));
+    // Todos numerados ou nenhum: uma transação para a numeração inteira.
+    db::Transacao t = dm.Conexao().iniciarTransacao();
     for (const Aditivo& a : aditivos) {
-        // Contrato e termo vêm da base: vão ligados como parâmetros, não colados no comando.
-        int seq = 0;
-        {
-            auto cur = dm.Conexao().consultar(
-                QStringLiteral("SELECT MAX(CAST(COALESCE(A.SEQ_TERMO,0) AS INTEGER)) AS \"SEQ\" FROM CONTRATOSADITAMENTO A WHERE  "
-                               "A.CONTRATO = ?  AND A.TERMO = ? "),
-                {a.contrato, a.termo});
-            if (cur.proximo())
-                seq = cur.texto(u"SEQ").toInt();
-        }
-        const QDate data = QDate::fromString(a.dtlan.section(QLatin1Char(' '), 0, 0), QStringLiteral("dd/MM/yyyy"));
         try {
-            dm.Conexao().executar(QStringLiteral("UPDATE CONTRATOSADITAMENTO Z SET Z.SEQ_TERMO = ? WHERE  Z.CONTRATO = ?  AND "
-                                                 "Z.DTLAN = ?  AND Z.TERMO = ? "),
-                                  {seq + 1, a.contrato, data.toString(QStringLiteral("dd.MM.yyyy")), a.termo});
-        } catch (const ErroBanco& e) {
-            if (!db::erroDeBloqueio(e))
-                throw;
-            throw ErroBloqueio(QStringLiteral("A numeração dos aditivos de contratos não foi concluída: o aditivo %1 do contrato %2 "
-                                              "está sendo alterado por outro usuário (tabela CONTRATOSADITAMENTO). Os aditivos "
-                                              "sem número saem com a sequência em branco; tente de novo mais tarde.")
-                                   .arg(a.termo.trimmed(), a.contrato.trimmed()));
+            // Contrato e termo vêm da base: vão ligados como parâmetros, não colados no comando.
+            int seq = 0;
+            {
+                auto cur = t.consultar(QStringLiteral("SELECT MAX(CAST(COALESCE(A.SEQ_TERMO,0) AS INTEGER)) AS \"SEQ\" FROM "
+                                                      "CONTRATOSADITAMENTO A WHERE  A.CONTRATO = ?  AND A.TERMO = ? "),
+                                       {a.contrato, a.termo});
+                if (cur.proximo())
+                    seq = cur.texto(u"SEQ").toInt();
+            }
+            const QDate data = QDate::fromString(a.dtlan.section(QLatin1Char(' '), 0, 0), QStringLiteral("dd/MM/yyyy"));
+            t.executar(QStringLiteral("UPDATE CONTRATOSADITAMENTO Z SET Z.SEQ_TERMO = ? WHERE  Z.CONTRATO = ?  AND "
+                                      "Z.DTLAN = ?  AND Z.TERMO = ? "),
+                       {seq + 1, a.contrato, data, a.termo});
+        } catch (const std::exception& e) {
+            if (db::erroDeBloqueio(e))
+                throw ErroBloqueio(QStringLiteral("A numeração dos aditivos de contratos não foi feita: o aditivo %1 do contrato %2 "
+                                                  "está sendo alterado por outro usuário (tabela CONTRATOSADITAMENTO). Os aditivos "
+                                                  "sem número saem com a sequência em branco; tente de novo mais tarde.")
+                                       .arg(a.termo.trimmed(), a.contrato.trimmed()));
+            throw Erro(QStringLiteral("A numeração dos aditivos de contratos não foi feita: erro no aditivo %1 do contrato %2 (%3).")
+                           .arg(a.termo.trimmed(), a.contrato.trimmed(), QString::fromUtf8(e.what())));
         }
         if (progresso)
             progresso(++feitos, int(aditivos.size()));
     }
+    t.commit();
     return int(aditivos.size());
 }
 

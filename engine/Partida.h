@@ -18,11 +18,13 @@ void verificarVersao(TDM& dm);
 // Falta AM_RECEITAS_2015.xml na pasta das tabelas do TCE: ErroInicializacao.
 void verificarArquivosAuxiliares();
 
-// Numera os aditivos sem SEQ_TERMO, em ordem de contrato, termo e data; cada número é lido de
-// volta da base depois da atualização anterior. Devolve quantos aditivos havia; `progresso`
-// recebe (feitos, total) e só é chamado quando há o que numerar. Um aditivo preso por outro
-// usuário para a numeração com ErroBloqueio (o programa segue).
-int SEQTERMO_CONTRATOSADITAMENTO(TDM& dm, const std::function<void(int, int)>& progresso = {});
+// Numera os aditivos sem SEQ_TERMO, em ordem de contrato, termo e data, numa só transação; cada
+// número é lido de volta depois da atualização anterior. Devolve quantos foram numerados;
+// `progresso` recebe (feitos, total) e só é chamado quando há o que numerar. Aditivos sem data
+// ficam sem número e vão para `semData` ("contrato X, termo Y"). Uma falha desfaz a numeração
+// inteira e lança Erro nomeando o contrato (ErroBloqueio quando outro usuário o prende): quem
+// chama avisa e segue, porque a partida só termina nas conferências de versão e de arquivos.
+int SEQTERMO_CONTRATOSADITAMENTO(TDM& dm, const std::function<void(int, int)>& progresso = {}, QStringList* semData = nullptr);
 
 struct Aviso {
     QString titulo;

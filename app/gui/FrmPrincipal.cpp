@@ -214,20 +214,29 @@ bool FrmPrincipal::FormShow()
     // aditivos ou na conferência das receitas vai para o tratador e a janela principal fica.
     protegido(this, [&] {
         std::unique_ptr<FrmAguarde> aguarde;
+        QStringList semData;
         try {
-            SEQTERMO_CONTRATOSADITAMENTO(*m_dm, [&](int feitos, int total) {
-                if (!aguarde) {
-                    aguarde = std::make_unique<FrmAguarde>(QStringLiteral("Aguarde: Atualizando sequência de dados."),
-                                                           QStringLiteral("Aditivos de Contratos"), total, this);
-                    aguarde->show();
-                }
-                aguarde->avancar(feitos);
-            });
-        } catch (const ErroBloqueio& e) {
+            SEQTERMO_CONTRATOSADITAMENTO(
+                *m_dm,
+                [&](int feitos, int total) {
+                    if (!aguarde) {
+                        aguarde = std::make_unique<FrmAguarde>(QStringLiteral("Aguarde: Atualizando sequência de dados."),
+                                                               QStringLiteral("Aditivos de Contratos"), total, this);
+                        aguarde->show();
+                    }
+                    aguarde->avancar(feitos);
+                },
+                &semData);
+        } catch (const Erro& e) {
+            // A numeração não impede o uso do programa: o aviso diz qual contrato.
             aguarde.reset();
             mostrar(this, QStringLiteral("Atenção"), Icone::Aviso, e.mensagem());
         }
         aguarde.reset();
+        if (!semData.isEmpty())
+            mostrar(this, QStringLiteral("Aditivos de Contratos"), Icone::Aviso,
+                    QStringLiteral("Aditivo(s) sem data de lançamento ficaram sem número de sequência:") + QChar(13) +
+                        semData.join(QChar(13)) + QChar(13) + QStringLiteral("Informe a data do aditivo no módulo de Contratos."));
         if (const auto aviso = avisoReceitasSemCodigo(*m_dm))
             mostrar(this, aviso->titulo, Icone::Aviso, aviso->texto);
     });
