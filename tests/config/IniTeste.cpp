@@ -1,4 +1,5 @@
 #include "config/Ini.h"
+#include "util/Win1252.h"
 
 #include <QDir>
 #include <QFile>
@@ -60,6 +61,21 @@ TEST(ArquivoIni, LeComAsRegrasDoWindows)
     EXPECT_EQ(ini.chaves(u"ZORP"_s),
               QStringList({u"Ano"_s, u"Diretorio_Servidor"_s, u"Cidade"_s, u"Moeda"_s, u"Vazio"_s,
                            u"Aspas"_s, u"Repetida"_s, u"Repetida"_s}));
+}
+
+TEST(ArquivoIni, Utf8OuWindows1252ConformeOArquivo)
+{
+    // O mesmo caminho com acento salvo pelo sistema (Windows-1252) e por um editor moderno (UTF-8,
+    // com e sem marca de ordem): as duas leituras dão o mesmo texto, e cada um volta como veio.
+    const QString pasta = QStringLiteral("C:\\ZORP_8\\CIDADES\\SÃO GABRIEL\\");
+    const QByteArray win = "[ZORP]\r\nCaminho_Base_Dados=" + xanto::Win1252::codificar(pasta) + "\r\n";
+    const QByteArray utf8 = "[ZORP]\r\nCaminho_Base_Dados=" + pasta.toUtf8() + "\r\n";
+    for (const QByteArray& bytes : {win, utf8, QByteArray("\xEF\xBB\xBF") + utf8}) {
+        const auto ini = xanto::ArquivoIni::deBytes(bytes);
+        EXPECT_EQ(ini.valor(QStringLiteral("ZORP"), QStringLiteral("Caminho_Base_Dados")), pasta);
+    }
+    EXPECT_EQ(xanto::ArquivoIni::deBytes(win).bytes(), win);
+    EXPECT_EQ(xanto::ArquivoIni::deBytes(utf8).bytes(), utf8);
 }
 
 TEST(ArquivoIni, ArquivoAusenteDaValoresVazios)

@@ -156,6 +156,22 @@ TEST_F(ComPastas, CaminhoTDCriaAPastaQueFalta)
     EXPECT_EQ(xanto::CaminhoDB(u"TD"_s), esperado); // já existe: nada muda
 }
 
+TEST_F(ComPastas, CaminhoTDNuncaNaRaizNemRelativo)
+{
+    // Chaves vazias ou erradas: a pasta TABDEF iria para a raiz do disco ou para a pasta corrente.
+    for (const QByteArray& zorp : {QByteArray("[ZORP]\r\nAno=2017\r\n"), QByteArray("[ZORP]\r\nCaminho_Base_Dados=/\r\n"),
+                                   QByteArray("[ZORP]\r\nServidor=srv\r\nDiretorio_Servidor=\r\n")}) {
+        gravarArquivo(programa() + u"/ZORP.INI"_s, zorp);
+        try {
+            xanto::CaminhoDB(u"TD"_s);
+            ADD_FAILURE() << zorp.toStdString();
+        } catch (const xanto::Erro& e) {
+            EXPECT_TRUE(e.mensagem().contains(u"Diretorio_Servidor"_s)) << e.mensagem().toStdString();
+        }
+    }
+    EXPECT_FALSE(QFileInfo::exists(u"/TABDEF"_s));
+}
+
 TEST_F(ComPastas, CaminhoTDQueNaoPodeSerCriadaLancaErro)
 {
     gravarArquivo(raiz() + u"/arquivo"_s, "não é pasta");
