@@ -488,7 +488,6 @@ ResultadoGeracao Geracao::executar(const OpcoesGeracao& opcoes)
     // Uma geração por pasta; a trava sai junto com esta execução.
     const TravaPasta travaPasta(m_destino);
     const QList<PassoGeracao> passos = sequenciaConstrutores(opcoes.grupos, ctx.Mexer);
-    limparArquivosAnteriores(passos);
     ctx.ErrosTabelas.clear();
     ctx.EMPRESA = empresa;
     ctx.MES = QLatin1Char('\'') + mes + QLatin1Char('\'');
@@ -504,6 +503,8 @@ ResultadoGeracao Geracao::executar(const OpcoesGeracao& opcoes)
             return desfecho();
         throw;
     }
+    // Só com a base ao alcance: uma geração que nem começa não apaga os arquivos anteriores.
+    limparArquivosAnteriores(passos);
 
     for (const PassoGeracao& passo : passos) {
         ctx.TipoREM = passo.grupo;
