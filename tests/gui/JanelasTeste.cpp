@@ -299,6 +299,9 @@ TEST_F(Janelas, CancelarNoMeioDaGeracao)
     EXPECT_FALSE(QFile::exists(inst.destino() + QStringLiteral("/empenho.rem")));
     EXPECT_EQ(inst.linhas(QStringLiteral("empenho.rem.parcial")).size(), 10);
     EXPECT_FALSE(QFile::exists(inst.destino() + QStringLiteral("/liquidacao.rem")));
+    ASSERT_EQ(g->arquivos()->topLevelItemCount(), 1);
+    EXPECT_EQ(g->arquivos()->topLevelItem(0)->text(6), QStringLiteral("PARADO: INCOMPLETO, GRAVADO COMO .PARCIAL"));
+    EXPECT_EQ(g->arquivos()->topLevelItem(0)->text(3), QStringLiteral("10"));
     EXPECT_EQ(textos().count(QStringLiteral("Progresso Cancelado")), 1);
     EXPECT_FALSE(g->gerando());
     EXPECT_TRUE(g->botaoGerar()->isEnabled());
