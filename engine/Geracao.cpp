@@ -193,7 +193,7 @@ void Geracao::encerrarConexao() noexcept
     } catch (...) {
     }
     m_instantaneo.reset();
-    // Desconecta com o vigia ainda de olho; depois o vigia sai de cena, e só então a conexão.
+    // O vigia sai de cena antes da conexão que ele vigia (ele guarda uma referência a ela).
     std::unique_ptr<db::Vigia> vigia;
     {
         std::lock_guard<std::mutex> g(m_travaVigia);
