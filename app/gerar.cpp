@@ -9,6 +9,7 @@
 #include "config/TraducaoErros.h"
 #include "config/TrataErros.h"
 #include "db/ModuloDados.h"
+#include "db/Vigia.h"
 #include "engine/Geracao.h"
 #include "engine/Partida.h"
 #include "layouts/contabil/MOVCONDETALHE.h"
@@ -66,6 +67,7 @@ const char* kAjuda =
 // param a geração em andamento, cancelando o comando que estiver no banco.
 std::mutex g_travaGeracao;
 Geracao* g_geracao = nullptr;
+db::Vigia* g_vigiaPartida = nullptr; // a conexão do módulo de dados, nas conferências da partida
 std::atomic<bool> g_interrompida{false};
 
 void aoPedirEncerramento(PedidoEncerramento::Motivo)
@@ -74,6 +76,14 @@ void aoPedirEncerramento(PedidoEncerramento::Motivo)
     std::lock_guard<std::mutex> g(g_travaGeracao);
     if (g_geracao)
         g_geracao->parar();
+    else if (g_vigiaPartida)
+        g_vigiaPartida->pedirParada(); // a partida também não espera o banco depois do Ctrl+C
+}
+
+void ligarVigiaPartida(db::Vigia* vigia)
+{
+    std::lock_guard<std::mutex> g(g_travaGeracao);
+    g_vigiaPartida = vigia;
 }
 
 void ligarGeracao(Geracao* geracao)
@@ -222,6 +232,11 @@ int main(int argc, char** argv)
         }
 
         TDM dm;
+        db::Vigia vigiaPartida(dm.Conexao(), 0);
+        struct DesligaVigia {
+            ~DesligaVigia() { ligarVigiaPartida(nullptr); }
+        } desligaVigia;
+        ligarVigiaPartida(&vigiaPartida);
         // Com o módulo de dados de pé, o sinal para a geração em vez de derrubar o programa.
         PedidoEncerramento::instalar(aoPedirEncerramento);
         verificarVersao(dm);
@@ -312,7 +327,12 @@ int main(int argc, char** argv)
         return SaidaOk;
     } catch (const std::exception& e) {
         ligarGeracao(nullptr);
+        if (g_interrompida.load()) {
+            // O comando cancelado pelo Ctrl+C não é o problema: a parada é.
+            erro(QStringLiteral("Progresso Cancelado"));
+            return SaidaInterrompida;
+        }
         erro(traduzir(e));
-        return g_interrompida.load() ? SaidaInterrompida : SaidaFalha;
+        return SaidaFalha;
     }
 }

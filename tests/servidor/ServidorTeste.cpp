@@ -75,6 +75,20 @@ void trocarNoIni(const QString& pastaPrograma, const QString& de, const QString&
     f.write(b);
 }
 
+// O processo chegou ao comando dado e está esperando no servidor (monitor do Firebird).
+bool esperandoNoServidor(Instalacao& inst, QProcess& p, const QString& comeco)
+{
+    for (int i = 0; i < 600; ++i) {
+        auto c = inst.base().consultar(
+            QStringLiteral("SELECT COUNT(*) FROM MON$STATEMENTS WHERE MON$STATE = 1 AND MON$SQL_TEXT STARTING WITH ?"), {comeco});
+        if (c.proximo() && c.texto(0) != QLatin1String("0"))
+            return true;
+        if (p.waitForFinished(100))
+            return false;
+    }
+    return false;
+}
+
 // A demonstração (scripts/criar_demo.sh) na pasta do servidor, com uma pasta de programa que abre
 // a base de 2016 pelo motor embutido e outra que a abre pelo servidor.
 class Demo {
@@ -264,15 +278,7 @@ TEST(Servidor, SinalDuranteAEsperaDaTravaTerminaSemTravar)
         QProcess p;
         iniciarGerar(p, argumentos(inst.pastaPrograma(), QStringLiteral("12"), inst.destino(), QStringLiteral("orcamento")));
         // Espera a geração chegar à trava: o UPDATE dela aparece esperando no monitor do servidor.
-        bool esperando = false;
-        for (int i = 0; i < 600 && !esperando; ++i) {
-            auto c = inst.base().consultar(QStringLiteral(
-                "SELECT COUNT(*) FROM MON$STATEMENTS WHERE MON$STATE = 1 AND MON$SQL_TEXT STARTING WITH 'UPDATE TABEMPRESA SET TRAVADIARIO'"));
-            esperando = c.proximo() && c.texto(0) != QLatin1String("0");
-            if (!esperando && p.waitForFinished(100))
-                break;
-        }
-        ASSERT_TRUE(esperando) << QString::fromUtf8(p.readAllStandardOutput()).toStdString() << QString::fromUtf8(p.readAllStandardError()).toStdString();
+        ASSERT_TRUE(esperandoNoServidor(inst, p, QStringLiteral("UPDATE TABEMPRESA SET TRAVADIARIO"))) << QString::fromUtf8(p.readAllStandardOutput()).toStdString() << QString::fromUtf8(p.readAllStandardError()).toStdString();
         ::kill(static_cast<pid_t>(p.processId()), sinal);
         const Execucao e = terminar(p);
         outro.rollback();
@@ -359,6 +365,26 @@ TEST(Servidor, TravaDoDiarioPresaSaiComCodigo4EArquivosCompletos)
     EXPECT_EQ(pasta.size(), 5);
     for (const QString& nome : pasta)
         EXPECT_TRUE(nome.endsWith(QStringLiteral(".rem"))) << nome.toStdString();
+}
+
+TEST(Servidor, CtrlCNaPartidaNaoEsperaOBanco)
+{
+    XANTO_EXIGE_SERVIDOR();
+    Instalacao inst(QStringLiteral("2016"), {}, Acesso::Servidor);
+    trocarNoIni(inst.pastaPrograma(), QStringLiteral("TempoEsperaBloqueio=2"), QStringLiteral("TempoEsperaBloqueio=120"));
+    // Um aditivo por numerar, preso por outro usuário: a numeração da partida fica esperando.
+    inst.sql(QStringLiteral("INSERT INTO CONTRATOSADITAMENTO (CONTRATO, TERMO, DTLAN) VALUES ('001', '1', '2016-02-01')"));
+    db::Transacao outro = inst.base().iniciarTransacao();
+    outro.executar(QStringLiteral("UPDATE CONTRATOSADITAMENTO SET VALOR = VALOR WHERE CONTRATO = '001'"));
+    QProcess p;
+    iniciarGerar(p, argumentos(inst.pastaPrograma(), QStringLiteral("01"), inst.destino(), QStringLiteral("orcamento")));
+    ASSERT_TRUE(esperandoNoServidor(inst, p, QStringLiteral("UPDATE CONTRATOSADITAMENTO"))) << p.readAllStandardError().toStdString();
+    ::kill(static_cast<pid_t>(p.processId()), SIGINT);
+    const Execucao e = terminar(p, 30000);
+    outro.rollback();
+    EXPECT_EQ(e.codigo, 3) << e.erros.toStdString();
+    EXPECT_TRUE(e.erros.contains(QStringLiteral("Progresso Cancelado"))) << e.erros.toStdString();
+    EXPECT_TRUE(QDir(inst.destino()).entryList(QDir::Files).isEmpty());
 }
 
 } // namespace
