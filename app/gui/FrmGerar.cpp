@@ -20,12 +20,15 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMdiSubWindow>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QShortcut>
 #include <QSplitter>
 #include <QTabWidget>
 #include <QTableView>
@@ -111,6 +114,12 @@ void FrmGerar::montar()
 
     connect(m_ok, &QPushButton::clicked, this, [this] { protegido(this, [this] { BtnOkClick(); }); });
     connect(m_cancelar, &QPushButton::clicked, this, [this] { protegido(this, [this] { BtnCancelClick(); }); });
+    // Esc fecha a janela parada, como o "Cancelar"; durante a geração não faz nada.
+    auto* esc = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    connect(esc, &QShortcut::activated, this, [this] {
+        if (!m_geracao)
+            BtnCancelClick();
+    });
 }
 
 QWidget* FrmGerar::montarAbaGeracao()
@@ -470,7 +479,11 @@ void FrmGerar::BtnAbreClick()
 void FrmGerar::BtnCancelClick()
 {
     if (!m_geracao) {
-        close();
+        // Sem geração, "Cancelar" fecha a janela inteira: a moldura do MDI não fica vazia.
+        if (auto* moldura = qobject_cast<QMdiSubWindow*>(parentWidget()))
+            moldura->close();
+        else
+            close();
         return;
     }
     m_geracao->parar();

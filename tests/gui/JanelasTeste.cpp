@@ -18,6 +18,7 @@
 #include <QPrinter>
 #include <QProcess>
 #include <QPushButton>
+#include <QShortcut>
 #include <QCoreApplication>
 #include <QTabWidget>
 #include <QTableView>
@@ -305,6 +306,28 @@ TEST_F(Janelas, CancelarNoMeioDaGeracao)
     EXPECT_EQ(textos().count(QStringLiteral("Progresso Cancelado")), 1);
     EXPECT_FALSE(g->gerando());
     EXPECT_TRUE(g->botaoGerar()->isEnabled());
+}
+
+TEST_F(Janelas, CancelarEEscSemGeracaoFecham)
+{
+    Instalacao inst;
+    FrmPrincipal p;
+    p.definirModulo(&inst.dm());
+    // "Cancelar" e Esc, sem geração em andamento, fecham a janela inteira, moldura incluída.
+    for (const bool porEsc : {false, true}) {
+        FrmGerar* g = abrirGeracao(p, inst);
+        ASSERT_EQ(p.janelaGeracao(), g);
+        if (porEsc) {
+            auto* esc = g->findChild<QShortcut*>();
+            ASSERT_NE(esc, nullptr);
+            EXPECT_EQ(esc->key(), QKeySequence(Qt::Key_Escape));
+            Q_EMIT esc->activated();
+        } else {
+            g->BtnCancelClick();
+        }
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_EQ(p.janelaGeracao(), nullptr) << (porEsc ? "Esc" : "Cancelar");
+    }
 }
 
 TEST_F(Janelas, ParametrosDaJanela)
