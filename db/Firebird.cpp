@@ -943,12 +943,6 @@ bool erroDeBloqueio(const std::exception& e)
     return temCodigo(e, {isc_lock_conflict, isc_deadlock, isc_update_conflict, isc_lock_timeout});
 }
 
-bool erroDeConexaoPerdida(const std::exception& e)
-{
-    return temCodigo(e, {isc_network_error, isc_net_read_err, isc_net_write_err, isc_lost_db_connection, isc_conn_lost,
-                         isc_att_shutdown, isc_shutdown});
-}
-
 bool caminhoRemoto(const QString& banco)
 {
     const QString b = banco.trimmed();

@@ -141,8 +141,6 @@ bool bibliotecaClienteDisponivel(const QString& nome);
 bool erroDeCancelamento(const std::exception& e);
 // O erro é de registro preso por outro usuário (conflito de trava, deadlock, tempo de espera).
 bool erroDeBloqueio(const std::exception& e);
-// O erro é de conexão perdida com o servidor (rede, servidor fora, conexão derrubada).
-bool erroDeConexaoPerdida(const std::exception& e);
 // Caminho com servidor ("servidor:caminho", "servidor/porta:caminho"), não um arquivo desta máquina.
 bool caminhoRemoto(const QString& banco);
 

@@ -5,7 +5,6 @@
 #include "db/Vigia.h"
 #include "engine/TravaPasta.h"
 #include "util/Relogio.h"
-#include "util/Win1252.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -225,25 +224,16 @@ void Geracao::GravaLinha(QStringView Linha)
 {
     if (ctx.PararProgresso.load() || !m_arquivo)
         return;
-    conferirCaracteres(Linha);
-    m_arquivo->gravar(Linha);
+    const qsizetype semPagina = m_arquivo->gravar(Linha);
+    if (semPagina >= 0)
+        avisarCaractereSemPagina(Linha, semPagina);
     ++ctx.QtdLinha;
 }
 
-void Geracao::conferirCaracteres(QStringView linha)
+void Geracao::avisarCaractereSemPagina(QStringView linha, qsizetype pos)
 {
     // A base pode guardar texto que o Windows-1252 não tem (uma coluna UTF8): o arquivo leva "?"
     // no lugar, e o log diz onde, para o contador corrigir o cadastro.
-    qsizetype pos = -1;
-    for (qsizetype i = 0; i < linha.size(); ++i) {
-        const QChar c = linha.at(i);
-        if (c.isHighSurrogate() || c.isLowSurrogate() || !Win1252::representavel(c)) {
-            pos = i;
-            break;
-        }
-    }
-    if (pos < 0)
-        return;
     QString campo = QStringLiteral("POSIÇÃO %1").arg(pos + 1);
     if (const Leiaute* l = leiautePorArquivo(ctx.ArqREM)) {
         int inicio = 0;

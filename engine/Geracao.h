@@ -134,7 +134,7 @@ public:
 
 private:
     void fecharAposErro();
-    void conferirCaracteres(QStringView linha);
+    void avisarCaractereSemPagina(QStringView linha, qsizetype pos);
     void fecharArquivo(bool porErro);
     void limparArquivosAnteriores(const QList<PassoGeracao>& passos);
     ResultadoGeracao desfecho();

@@ -29,20 +29,18 @@ void ArquivoREM::concluir()
         throw Erro(QStringLiteral("Erro de entrada/saída: não foi possível dar o nome final ao arquivo %1").arg(m_caminho));
 }
 
-void ArquivoREM::gravar(QStringView linha)
+qsizetype ArquivoREM::gravar(QStringView linha)
 {
     m_buffer.truncate(0);
-    Win1252::codificarEm(linha, m_buffer);
     // Um caractere de controle vindo do banco (quebra de linha, tabulação numa descrição) viraria
     // outra linha física ou deslocaria os campos: vira espaço, e a linha fica no seu tamanho.
-    for (char& c : m_buffer)
-        if (static_cast<unsigned char>(c) < 0x20)
-            c = ' ';
+    const qsizetype semPagina = Win1252::codificarLinhaEm(linha, m_buffer);
     m_buffer.append("\r\n", 2);
     if (m_arquivo.write(m_buffer) != m_buffer.size() || !m_arquivo.flush())
         throw Erro(QStringLiteral("Erro de entrada/saída ao gravar o arquivo %1: o disco está cheio ou não aceita mais gravação "
                                   "(%2). O que foi gravado ficou nesse arquivo parcial.")
                        .arg(m_parcial, m_arquivo.errorString()));
+    return semPagina;
 }
 
 void ArquivoREM::fechar()

@@ -19,7 +19,8 @@ public:
     // Apaga o arquivo existente (final e provisório) e cria o provisório vazio; Erro de
     // entrada/saída com o caminho se não der.
     explicit ArquivoREM(const QString& caminho);
-    void gravar(QStringView linha);
+    // Devolve a posição do primeiro caractere que a página não tem (gravado como '?'), ou -1.
+    qsizetype gravar(QStringView linha);
     // Fecha e dá o nome final; Erro se o disco recusar (o provisório fica).
     void concluir();
     // Fecha sem concluir: as linhas gravadas ficam no provisório.

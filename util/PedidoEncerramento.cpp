@@ -122,10 +122,4 @@ void instalar(std::function<void(Motivo)> aoPedir)
     funcao() = std::move(aoPedir);
 }
 
-void remover()
-{
-    std::lock_guard<std::mutex> g(trava());
-    funcao() = nullptr;
-}
-
 } // namespace xanto::PedidoEncerramento

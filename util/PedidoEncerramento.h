@@ -23,9 +23,6 @@ void instalar(std::function<void(Motivo)> aoPedir);
 // Para o processo filho (QProcess::setChildProcessModifier): o programa que abrimos (editor,
 // navegador) volta a receber SIGINT e SIGTERM normalmente. Segura entre fork e exec.
 void liberarSinaisNoFilho();
-// Volta ao comportamento padrão (o sinal encerra o programa) e espera a função em curso, se
-// houver, terminar.
-void remover();
 
 } // namespace PedidoEncerramento
 

@@ -49,6 +49,22 @@ void codificarEm(QStringView texto, QByteArray& destino)
     destino.resize(inicio + n);
 }
 
+qsizetype codificarLinhaEm(QStringView texto, QByteArray& destino)
+{
+    const qsizetype inicio = destino.size();
+    destino.resize(inicio + texto.size());
+    char* d = destino.data() + inicio;
+    qsizetype primeiro = -1;
+    for (qsizetype i = 0; i < texto.size(); ++i) {
+        const char16_t c = texto[i].unicode();
+        const int b = c < 0x20 ? ' ' : paraByte(c);
+        if (b < 0 && primeiro < 0)
+            primeiro = i;
+        d[i] = b < 0 ? '?' : static_cast<char>(b);
+    }
+    return primeiro;
+}
+
 QByteArray codificar(QStringView texto)
 {
     QByteArray saida;

@@ -114,6 +114,18 @@ TEST(Gravador, LinhasEmWindows1252ComCrLfEArquivoVazio)
     EXPECT_EQ(f.readAll(), QByteArray("A\r\n\xE7\x80\r\n?\r\n"));
     EXPECT_EQ(Quantaslin(caminho), 3);
 
+    // Uma linha tem no disco a largura que o formatador contou: um caractere fora do plano básico
+    // (par substituto) vira "??", e um controle vira espaço. A posição do primeiro '?' volta.
+    {
+        ArquivoREM l(dir.filePath(QStringLiteral("d.rem")));
+        EXPECT_EQ(l.gravar(QStringLiteral("ab\tc")), -1);
+        EXPECT_EQ(l.gravar(QStringLiteral("x\U0001F600y")), 1);
+        l.concluir();
+    }
+    QFile d(dir.filePath(QStringLiteral("d.rem")));
+    ASSERT_TRUE(d.open(QIODevice::ReadOnly));
+    EXPECT_EQ(d.readAll(), QByteArray("ab c\r\nx??y\r\n"));
+
     ArquivoREM vazio(dir.filePath(QStringLiteral("b.rem")));
     vazio.concluir();
     EXPECT_EQ(QFile(dir.filePath(QStringLiteral("b.rem"))).size(), 0);

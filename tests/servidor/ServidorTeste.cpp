@@ -137,7 +137,7 @@ TEST(Servidor, DemoPeloServidorTemOsMesmosBytesDoMotorEmbutido)
 {
     XANTO_EXIGE_SERVIDOR();
     Demo demo;
-    for (const QString mes : {QStringLiteral("01"), QStringLiteral("03")}) {
+    for (const QString& mes : {QStringLiteral("01"), QStringLiteral("03")}) {
         const QString embutido = demo.pasta(QStringLiteral("embutido") + mes);
         const QString servidor = demo.pasta(QStringLiteral("servidor") + mes);
         const Execucao e = gerar(argumentos(demo.programaEmbutido(), mes, embutido));
