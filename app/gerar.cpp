@@ -198,12 +198,29 @@ QString lerArgumentos(const QStringList& args, Argumentos& a, bool& ajuda)
     return {};
 }
 
+// Com XANTO_ESTATISTICAS_BANCO no ambiente, o programa diz no fim quantas vezes foi ao banco
+// (scripts/benchmark.sh confere com as idas e voltas contadas na rede).
+struct EstatisticasNoFim {
+    ~EstatisticasNoFim()
+    {
+        if (!qEnvironmentVariableIsSet("XANTO_ESTATISTICAS_BANCO"))
+            return;
+        const db::EstatisticasBanco e = db::estatisticasBanco();
+        std::fprintf(stderr, "banco: %lld conexoes, %lld transacoes, %lld preparos, %lld execucoes\n", e.conexoes, e.transacoes,
+                     e.preparos, e.execucoes);
+    }
+};
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     PedidoEncerramento::prepararNoInicio(); // antes de qualquer thread
+    const EstatisticasNoFim estatisticas;
     QCoreApplication app(argc, argv);
+    // Para a medição conferir os bytes: as consultas como as regras do tribunal as escrevem.
+    if (qEnvironmentVariableIsSet("XANTO_CONSULTAS_LITERAIS"))
+        definirFormaConsultas(FormaConsultas::Literal);
     Argumentos a;
     bool ajuda = false;
     const QString problema = lerArgumentos(app.arguments(), a, ajuda);

@@ -14,6 +14,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <list>
 #include <cstring>
 #include <mutex>
 #include <vector>
@@ -146,6 +147,17 @@ struct EmCurso {
     }
 };
 
+// Quantas vezes o processo conectou, iniciou transação, preparou e executou comandos: cada uma
+// é pelo menos uma ida ao servidor, o que decide o tempo de uma geração por uma rede lenta.
+struct Contadores {
+    std::atomic<qint64> conexoes{0}, transacoes{0}, preparos{0}, execucoes{0};
+};
+Contadores& contadores()
+{
+    static Contadores c;
+    return c;
+}
+
 // O mesmo que chamar(), contando o tempo de espera da conexão.
 template <typename F>
 auto chamarEm(Atividade* a, Cliente* cli, F&& f) -> decltype(f(std::declval<ThrowStatusWrapper&>()))
@@ -240,6 +252,99 @@ struct Coluna {
 
 } // namespace
 
+// ---------------------------------------------------------------- comandos preparados
+
+namespace {
+
+// Um comando preparado no servidor, com o que se sabe dele depois do preparo: quantos parâmetros
+// espera, se é consulta e as colunas que devolve.
+struct Preparado {
+    explicit Preparado(Cliente* c) : cli(c) {}
+    Preparado(const Preparado&) = delete;
+    Preparado& operator=(const Preparado&) = delete;
+    Cliente* cli;
+    Atividade* atividade = nullptr;
+    IStatement* stmt = nullptr;
+    QByteArray texto; // como foi ao servidor: a chave do reaproveitamento
+    IMessageMetadata* entrada = nullptr;
+    IMessageMetadata* saida = nullptr;
+    bool consulta = false;
+    std::vector<Coluna> cols;
+    unsigned tamanhoSaida = 0;
+
+    ~Preparado()
+    {
+        if (entrada)
+            entrada->release();
+        if (saida)
+            saida->release();
+        if (stmt) {
+            try {
+                chamarEm(atividade, cli, [&](ThrowStatusWrapper& st) { stmt->free(&st); });
+                stmt = nullptr;
+            } catch (...) {
+            }
+            if (stmt)
+                stmt->release();
+        }
+    }
+};
+
+// Os comandos já preparados de uma conexão que estão livres: o mesmo texto executado de novo com
+// outros parâmetros (a consulta de cada conta, de cada licitação) não volta a ser preparado, o
+// que poupa uma ida ao servidor por execução. Um comando em uso por um cursor aberto não está
+// aqui; dois cursores abertos com o mesmo texto usam dois preparos. Os mais antigos saem quando
+// passa do limite, para não acumular no servidor.
+class CachePreparados {
+public:
+    std::unique_ptr<Preparado> tomar(const QByteArray& texto)
+    {
+        std::lock_guard<std::mutex> guarda(m_trava);
+        for (auto it = m_livres.begin(); it != m_livres.end(); ++it) {
+            if ((*it)->texto == texto) {
+                std::unique_ptr<Preparado> p = std::move(*it);
+                m_livres.erase(it);
+                return p;
+            }
+        }
+        return nullptr;
+    }
+
+    void devolver(std::unique_ptr<Preparado> p)
+    {
+        std::unique_ptr<Preparado> sobra;
+        {
+            std::lock_guard<std::mutex> guarda(m_trava);
+            if (!m_aberto)
+                return; // a conexão já se foi: o preparo é liberado aqui mesmo
+            m_livres.push_back(std::move(p));
+            if (m_livres.size() > kLimite) {
+                sobra = std::move(m_livres.front());
+                m_livres.pop_front();
+            }
+        }
+    }
+
+    // Antes de desconectar: libera todos e não aceita mais devoluções.
+    void esvaziar()
+    {
+        std::list<std::unique_ptr<Preparado>> todos;
+        {
+            std::lock_guard<std::mutex> guarda(m_trava);
+            m_aberto = false;
+            todos.swap(m_livres);
+        }
+    }
+
+private:
+    static constexpr size_t kLimite = 64;
+    std::mutex m_trava;
+    bool m_aberto = true;
+    std::list<std::unique_ptr<Preparado>> m_livres; // do mais antigo ao mais recente
+};
+
+} // namespace
+
 // ---------------------------------------------------------------- conexão
 
 struct Conexao::Dados {
@@ -250,9 +355,23 @@ struct Conexao::Dados {
     // Guarda o ponteiro da conexão contra o cancelamento vindo de outra thread enquanto ela se
     // desfaz (o detach libera o objeto).
     std::mutex travaAtt;
+    std::shared_ptr<CachePreparados> preparados; // só quando ligado (reaproveitarComandos)
+    // A transação das consultas avulsas (consultar()): somente leitura e read committed, o
+    // Firebird a dá por confirmada desde o início, então ela pode durar a conexão inteira sem
+    // segurar a limpeza de versões; cada consulta vê o que estiver confirmado quando começa,
+    // como se tivesse transação própria, e não gasta duas idas ao servidor para abrir e fechar.
+    ITransaction* leitura = nullptr;
 
     ~Dados()
     {
+        if (preparados)
+            preparados->esvaziar();
+        if (leitura) {
+            try {
+                encerrarTransacaoLeitura();
+            } catch (...) {
+            }
+        }
         std::lock_guard<std::mutex> guarda(travaAtt);
         if (att) {
             try {
@@ -265,6 +384,14 @@ struct Conexao::Dados {
             att = nullptr;
         }
     }
+
+    ITransaction* transacaoLeitura()
+    {
+        if (!leitura)
+            leitura = iniciar(false);
+        return leitura;
+    }
+    void encerrarTransacaoLeitura();
 
     ITransaction* iniciar(bool escrita, Isolamento isolamento = Isolamento::LeituraConfirmada)
     {
@@ -282,6 +409,7 @@ struct Conexao::Dados {
                 tpb->insertInt(&st, isc_tpb_lock_timeout, parametros.esperaBloqueioSegundos);
             ITransaction* t = att->startTransaction(&st, tpb->getBufferLength(&st), tpb->getBuffer(&st));
             tpb->dispose();
+            ++contadores().transacoes;
             return t;
         });
     }
@@ -316,32 +444,21 @@ void encerrarTransacao(Cliente* cli, ITransaction*& t, bool confirmar, Atividade
     }
 }
 
-// Prepara o comando; os parâmetros vão como VARCHAR em WIN1252 e o servidor converte para o tipo
-// de destino, o que mantém o valor exato (datas, NUMERIC) sem depender de binário de cada tipo.
-struct Preparado {
-    explicit Preparado(Cliente* c) : cli(c) {}
-    Preparado(const Preparado&) = delete;
-    Preparado& operator=(const Preparado&) = delete;
-    Cliente* cli;
-    Atividade* atividade = nullptr;
-    IStatement* stmt = nullptr;
-    IMessageMetadata* entrada = nullptr;
-    std::vector<unsigned char> bufEntrada;
-
-    ~Preparado()
+// Entrada de uma execução: os parâmetros vão como VARCHAR em WIN1252 e o servidor converte para
+// o tipo de destino, o que mantém o valor exato (datas, NUMERIC) sem depender de binário de cada
+// tipo. Montada a cada execução (o tamanho de cada VARCHAR é o do valor), sem ida ao servidor.
+struct Entrada {
+    IMessageMetadata* meta = nullptr;
+    std::vector<unsigned char> buf;
+    Entrada() = default;
+    Entrada(const Entrada&) = delete;
+    Entrada& operator=(const Entrada&) = delete;
+    ~Entrada()
     {
-        if (entrada)
-            entrada->release();
-        if (stmt) {
-            try {
-                chamarEm(atividade, cli, [&](ThrowStatusWrapper& st) { stmt->free(&st); });
-                stmt = nullptr;
-            } catch (...) {
-            }
-            if (stmt)
-                stmt->release();
-        }
+        if (meta)
+            meta->release();
     }
+    unsigned char* dados() { return buf.empty() ? nullptr : buf.data(); }
 };
 
 QByteArray textoParametro(const QVariant& v, unsigned& charset)
@@ -365,28 +482,20 @@ QByteArray textoParametro(const QVariant& v, unsigned& charset)
     }
 }
 
-void preparar(Preparado& p, Atividade* atividade, IAttachment* att, ITransaction* tra, int dialeto, bool utf8, const QString& sql,
-              const Parametros& parametros)
+void montarEntrada(Entrada& e, Cliente* cli, IMessageMetadata* original, const Parametros& parametros)
 {
-    const QByteArray texto = textoSql(sql, utf8);
-    p.atividade = atividade;
-    chamarEm(atividade, p.cli, [&](ThrowStatusWrapper& st) {
-        p.stmt = att->prepare(&st, tra, static_cast<unsigned>(texto.size()), texto.constData(), static_cast<unsigned>(dialeto),
-                              IStatement::PREPARE_PREFETCH_METADATA);
-        IMessageMetadata* original = p.stmt->getInputMetadata(&st);
+    chamar(cli, [&](ThrowStatusWrapper& st) {
         const unsigned n = original->getCount(&st);
-        if (n != static_cast<unsigned>(parametros.size())) {
-            original->release();
+        if (n != static_cast<unsigned>(parametros.size()))
             throw Erro(QStringLiteral("O comando espera %1 parâmetro(s) e recebeu %2.").arg(n).arg(parametros.size()));
-        }
         if (n == 0) {
-            p.entrada = original;
+            original->addRef();
+            e.meta = original;
             return;
         }
         std::vector<QByteArray> valores(n);
         std::vector<unsigned> charsets(n);
         IMetadataBuilder* b = original->getBuilder(&st);
-        original->release();
         for (unsigned i = 0; i < n; ++i) {
             const QVariant& v = parametros[int(i)];
             if (!v.isNull())
@@ -399,12 +508,12 @@ void preparar(Preparado& p, Atividade* atividade, IAttachment* att, ITransaction
             b->setCharSet(&st, i, charsets[i]);
             b->setLength(&st, i, std::max<unsigned>(1, static_cast<unsigned>(valores[i].size())));
         }
-        p.entrada = b->getMetadata(&st);
+        e.meta = b->getMetadata(&st);
         b->release();
-        p.bufEntrada.assign(p.entrada->getMessageLength(&st), 0);
+        e.buf.assign(e.meta->getMessageLength(&st), 0);
         for (unsigned i = 0; i < n; ++i) {
-            auto* nulo = reinterpret_cast<short*>(&p.bufEntrada[p.entrada->getNullOffset(&st, i)]);
-            unsigned char* dado = &p.bufEntrada[p.entrada->getOffset(&st, i)];
+            auto* nulo = reinterpret_cast<short*>(&e.buf[e.meta->getNullOffset(&st, i)]);
+            unsigned char* dado = &e.buf[e.meta->getOffset(&st, i)];
             if (parametros[int(i)].isNull()) {
                 *nulo = -1;
                 continue;
@@ -417,26 +526,62 @@ void preparar(Preparado& p, Atividade* atividade, IAttachment* att, ITransaction
     });
 }
 
-bool eConsulta(Cliente* cli, IStatement* stmt)
+// O comando preparado para o texto: o livre da conexão, quando há, senão um preparo novo.
+std::unique_ptr<Preparado> obterPreparado(const std::shared_ptr<CachePreparados>& cache, Cliente* cli, Atividade* atividade,
+                                          IAttachment* att, ITransaction* tra, int dialeto, bool utf8, const QString& sql)
 {
-    return chamar(cli, [&](ThrowStatusWrapper& st) {
-        const unsigned tipo = stmt->getType(&st);
-        return tipo == isc_info_sql_stmt_select || tipo == isc_info_sql_stmt_select_for_upd;
+    QByteArray texto = textoSql(sql, utf8);
+    if (cache) {
+        if (std::unique_ptr<Preparado> p = cache->tomar(texto)) {
+            p->atividade = atividade;
+            return p;
+        }
+    }
+    auto p = std::make_unique<Preparado>(cli);
+    p->atividade = atividade;
+    chamarEm(atividade, cli, [&](ThrowStatusWrapper& st) {
+        p->stmt = att->prepare(&st, tra, static_cast<unsigned>(texto.size()), texto.constData(), static_cast<unsigned>(dialeto),
+                               IStatement::PREPARE_PREFETCH_METADATA);
+        ++contadores().preparos;
+        const unsigned tipo = p->stmt->getType(&st);
+        p->consulta = tipo == isc_info_sql_stmt_select || tipo == isc_info_sql_stmt_select_for_upd;
+        p->entrada = p->stmt->getInputMetadata(&st);
+        p->saida = p->stmt->getOutputMetadata(&st);
+        p->tamanhoSaida = p->saida->getMessageLength(&st);
+        const unsigned n = p->saida->getCount(&st);
+        p->cols.resize(n);
+        for (unsigned i = 0; i < n; ++i) {
+            Coluna& c = p->cols[i];
+            const char* alias = p->saida->getAlias(&st, i);
+            c.nome = QString::fromUtf8(alias && *alias ? alias : p->saida->getField(&st, i));
+            c.tipo = p->saida->getType(&st, i) & ~1u;
+            c.subtipo = p->saida->getSubType(&st, i);
+            c.escala = p->saida->getScale(&st, i);
+            c.charset = p->saida->getCharSet(&st, i);
+            c.offset = p->saida->getOffset(&st, i);
+            c.offsetNulo = p->saida->getNullOffset(&st, i);
+            c.tamanho = p->saida->getLength(&st, i);
+        }
     });
+    p->texto = std::move(texto);
+    return p;
 }
 
-qint64 executarEm(Cliente* cli, Atividade* atividade, IAttachment* att, ITransaction* tra, int dialeto, bool utf8, const QString& sql,
-                 const Parametros& parametros)
+qint64 executarEm(const std::shared_ptr<CachePreparados>& cache, Cliente* cli, Atividade* atividade, IAttachment* att,
+                 ITransaction* tra, int dialeto, bool utf8, const QString& sql, const Parametros& parametros)
 {
-    Preparado p{cli};
-    preparar(p, atividade, att, tra, dialeto, utf8, sql, parametros);
-    return chamarEm(atividade, cli, [&](ThrowStatusWrapper& st) {
-        IMessageMetadata* saida = p.stmt->getOutputMetadata(&st);
-        std::vector<unsigned char> bufSaida(saida->getMessageLength(&st) + 8);
-        p.stmt->execute(&st, tra, p.entrada, p.bufEntrada.empty() ? nullptr : p.bufEntrada.data(), saida, bufSaida.data());
-        saida->release();
-        return static_cast<qint64>(p.stmt->getAffectedRecords(&st));
+    std::unique_ptr<Preparado> p = obterPreparado(cache, cli, atividade, att, tra, dialeto, utf8, sql);
+    Entrada entrada;
+    montarEntrada(entrada, cli, p->entrada, parametros);
+    const qint64 n = chamarEm(atividade, cli, [&](ThrowStatusWrapper& st) {
+        std::vector<unsigned char> bufSaida(p->tamanhoSaida + 8);
+        p->stmt->execute(&st, tra, entrada.meta, entrada.dados(), p->saida, bufSaida.data());
+        ++contadores().execucoes;
+        return static_cast<qint64>(p->stmt->getAffectedRecords(&st));
     });
+    if (cache)
+        cache->devolver(std::move(p));
+    return n;
 }
 
 } // namespace
@@ -450,8 +595,9 @@ struct Cursor::Dados {
     ITransaction* tra = nullptr;
     bool transacaoPropria = false;
     std::unique_ptr<Preparado> prep;
+    std::weak_ptr<CachePreparados> cache; // para onde o preparo volta quando o cursor fecha bem
+    Entrada entrada;
     IResultSet* rs = nullptr;
-    IMessageMetadata* saida = nullptr;
     std::vector<Coluna> cols;
     std::vector<unsigned char> buf;
     bool aberto = false;
@@ -461,21 +607,26 @@ struct Cursor::Dados {
 
     void fechar()
     {
+        bool reaproveitavel = aberto;
         if (rs) {
             try {
                 chamarEm(atividade, cli, [&](ThrowStatusWrapper& st) { rs->close(&st); });
                 rs = nullptr;
             } catch (...) {
+                reaproveitavel = false;
             }
             if (rs)
                 rs->release();
             rs = nullptr;
         }
-        if (saida) {
-            saida->release();
-            saida = nullptr;
+        if (prep) {
+            // Só um comando que terminou bem volta para ser executado de novo; um que falhou
+            // (cancelado, conexão caída) é liberado.
+            std::shared_ptr<CachePreparados> c = cache.lock();
+            if (c && reaproveitavel)
+                c->devolver(std::move(prep));
+            prep.reset();
         }
-        prep.reset();
         if (transacaoPropria && tra) {
             try {
                 encerrarTransacao(cli, tra, true, atividade);
@@ -634,7 +785,14 @@ bool Cursor::proximo()
 {
     if (!d || !d->aberto)
         return false;
-    const int r = chamarEm(d->atividade, d->cli, [&](ThrowStatusWrapper& st) { return d->rs->fetchNext(&st, d->buf.data()); });
+    int r = IStatus::RESULT_NO_DATA;
+    try {
+        r = chamarEm(d->atividade, d->cli, [&](ThrowStatusWrapper& st) { return d->rs->fetchNext(&st, d->buf.data()); });
+    } catch (...) {
+        d->aberto = false; // o comando não volta a ser usado
+        d->temLinha = false;
+        throw;
+    }
     if (r == IStatus::RESULT_OK) {
         d->temLinha = true;
         return true;
@@ -689,15 +847,15 @@ QByteArray Cursor::bytes(int i) const
 
 namespace {
 
-Cursor abrirCursor(Cliente* cli, Atividade* atividade, IAttachment* att, ITransaction* tra, bool transacaoPropria, int dialeto,
-                   bool utf8, const QString& sql, const Parametros& parametros);
+Cursor abrirCursor(const std::shared_ptr<CachePreparados>& cache, Cliente* cli, Atividade* atividade, IAttachment* att,
+                   ITransaction* tra, bool transacaoPropria, int dialeto, bool utf8, const QString& sql, const Parametros& parametros);
 
 } // namespace
 
 // Fábrica que conhece os internos do cursor.
 struct FabricaCursor {
-    static Cursor abrir(Cliente* cli, Atividade* atividade, IAttachment* att, ITransaction* tra, bool propria, int dialeto,
-                        bool utf8, const QString& sql, const Parametros& parametros)
+    static Cursor abrir(const std::shared_ptr<CachePreparados>& cache, Cliente* cli, Atividade* atividade, IAttachment* att,
+                        ITransaction* tra, bool propria, int dialeto, bool utf8, const QString& sql, const Parametros& parametros)
     {
         auto d = std::make_unique<Cursor::Dados>();
         d->cli = cli;
@@ -705,31 +863,24 @@ struct FabricaCursor {
         d->att = att;
         d->tra = tra;
         d->transacaoPropria = propria;
-        d->prep = std::make_unique<Preparado>(cli);
+        d->cache = cache;
         try {
-            preparar(*d->prep, atividade, att, tra, dialeto, utf8, sql, parametros);
-            if (!eConsulta(cli, d->prep->stmt))
+            d->prep = obterPreparado(cache, cli, atividade, att, tra, dialeto, utf8, sql);
+            if (!d->prep->consulta)
                 throw Erro(QStringLiteral("O comando não é uma consulta: %1").arg(sql.left(80)));
+            try {
+                montarEntrada(d->entrada, cli, d->prep->entrada, parametros);
+            } catch (...) {
+                // Parâmetros que não servem: o comando em si continua bom para a próxima vez.
+                if (cache)
+                    cache->devolver(std::move(d->prep));
+                throw;
+            }
+            d->cols = d->prep->cols;
+            d->buf.assign(d->prep->tamanhoSaida + 8, 0);
             chamarEm(atividade, cli, [&](ThrowStatusWrapper& st) {
-                IMessageMetadata* meta = d->prep->stmt->getOutputMetadata(&st);
-                const unsigned n = meta->getCount(&st);
-                d->cols.resize(n);
-                for (unsigned i = 0; i < n; ++i) {
-                    Coluna& c = d->cols[i];
-                    const char* alias = meta->getAlias(&st, i);
-                    c.nome = QString::fromUtf8(alias && *alias ? alias : meta->getField(&st, i));
-                    c.tipo = meta->getType(&st, i) & ~1u;
-                    c.subtipo = meta->getSubType(&st, i);
-                    c.escala = meta->getScale(&st, i);
-                    c.charset = meta->getCharSet(&st, i);
-                    c.offset = meta->getOffset(&st, i);
-                    c.offsetNulo = meta->getNullOffset(&st, i);
-                    c.tamanho = meta->getLength(&st, i);
-                }
-                d->saida = meta;
-                d->buf.assign(meta->getMessageLength(&st) + 8, 0);
-                d->rs = d->prep->stmt->openCursor(&st, tra, d->prep->entrada,
-                                                  d->prep->bufEntrada.empty() ? nullptr : d->prep->bufEntrada.data(), meta, 0);
+                d->rs = d->prep->stmt->openCursor(&st, tra, d->entrada.meta, d->entrada.dados(), d->prep->saida, 0);
+                ++contadores().execucoes;
             });
             d->aberto = true;
         } catch (...) {
@@ -741,10 +892,10 @@ struct FabricaCursor {
 };
 
 namespace {
-Cursor abrirCursor(Cliente* cli, Atividade* atividade, IAttachment* att, ITransaction* tra, bool propria, int dialeto,
-                   bool utf8, const QString& sql, const Parametros& parametros)
+Cursor abrirCursor(const std::shared_ptr<CachePreparados>& cache, Cliente* cli, Atividade* atividade, IAttachment* att,
+                   ITransaction* tra, bool propria, int dialeto, bool utf8, const QString& sql, const Parametros& parametros)
 {
-    return FabricaCursor::abrir(cli, atividade, att, tra, propria, dialeto, utf8, sql, parametros);
+    return FabricaCursor::abrir(cache, cli, atividade, att, tra, propria, dialeto, utf8, sql, parametros);
 }
 } // namespace
 
@@ -780,14 +931,14 @@ static void exigirAtiva(const Transacao& t)
 Cursor Transacao::consultar(const QString& sql, const Parametros& parametros)
 {
     exigirAtiva(*this);
-    return abrirCursor(d->con->cli, &d->con->atividade, d->con->att, d->tra, false, d->con->parametros.dialeto,
+    return abrirCursor(d->con->preparados, d->con->cli, &d->con->atividade, d->con->att, d->tra, false, d->con->parametros.dialeto,
                        conexaoUtf8(d->con->parametros), sql, parametros);
 }
 
 qint64 Transacao::executar(const QString& sql, const Parametros& parametros)
 {
     exigirAtiva(*this);
-    return executarEm(d->con->cli, &d->con->atividade, d->con->att, d->tra, d->con->parametros.dialeto, conexaoUtf8(d->con->parametros),
+    return executarEm(d->con->preparados, d->con->cli, &d->con->atividade, d->con->att, d->tra, d->con->parametros.dialeto, conexaoUtf8(d->con->parametros),
                       sql, parametros);
 }
 
@@ -839,6 +990,7 @@ Conexao::Conexao(const ParametrosConexao& parametros) : d(std::make_unique<Dados
         IXpbBuilder* dpb = montarDpb(d->cli, st, parametros, false);
         IAttachment* a = d->cli->provider->attachDatabase(&st, banco.constData(), dpb->getBufferLength(&st), dpb->getBuffer(&st));
         dpb->dispose();
+        ++contadores().conexoes;
         return a;
     });
 }
@@ -870,18 +1022,21 @@ void Conexao::reconectar(const ParametrosConexao& parametros)
     std::swap(d, nova.d); // a antiga é desconectada quando "nova" sai de cena
 }
 
+void Conexao::Dados::encerrarTransacaoLeitura()
+{
+    encerrarTransacao(cli, leitura, true, &atividade);
+}
+
 Cursor Conexao::consultar(const QString& sql, const Parametros& parametros)
 {
-    // O cursor fica dono da transação e a encerra ao fechar, inclusive quando a abertura falha.
-    ITransaction* tra = d->iniciar(false);
-    return abrirCursor(d->cli, &d->atividade, d->att, tra, true, d->parametros.dialeto, conexaoUtf8(d->parametros), sql, parametros);
+    return abrirCursor(d->preparados, d->cli, &d->atividade, d->att, d->transacaoLeitura(), false, d->parametros.dialeto, conexaoUtf8(d->parametros), sql, parametros);
 }
 
 qint64 Conexao::executar(const QString& sql, const Parametros& parametros)
 {
     ITransaction* tra = d->iniciar(true);
     try {
-        const qint64 n = executarEm(d->cli, &d->atividade, d->att, tra, d->parametros.dialeto, conexaoUtf8(d->parametros), sql, parametros);
+        const qint64 n = executarEm(d->preparados, d->cli, &d->atividade, d->att, tra, d->parametros.dialeto, conexaoUtf8(d->parametros), sql, parametros);
         encerrarTransacao(d->cli, tra, true, &d->atividade);
         return n;
     } catch (...) {
@@ -899,6 +1054,16 @@ Transacao Conexao::iniciarTransacao(Isolamento isolamento, bool somenteLeitura)
     t->con = d.get();
     t->tra = d->iniciar(!somenteLeitura, isolamento);
     return Transacao(std::move(t));
+}
+
+void Conexao::reaproveitarComandos(bool ligar)
+{
+    if (ligar && !d->preparados) {
+        d->preparados = std::make_shared<CachePreparados>();
+    } else if (!ligar && d->preparados) {
+        d->preparados->esvaziar();
+        d->preparados.reset();
+    }
 }
 
 bool Conexao::remota() const { return caminhoRemoto(d->parametros.banco); }
@@ -951,6 +1116,12 @@ bool caminhoRemoto(const QString& banco)
     // "C:\..." é uma letra de unidade; "servidor:caminho" tem mais de uma letra antes dos dois-pontos.
     const qsizetype doisPontos = b.indexOf(QLatin1Char(':'));
     return doisPontos > 1;
+}
+
+EstatisticasBanco estatisticasBanco()
+{
+    const Contadores& c = contadores();
+    return {c.conexoes.load(), c.transacoes.load(), c.preparos.load(), c.execucoes.load()};
 }
 
 qint64 relogioMonotonicoMs()

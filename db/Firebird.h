@@ -105,12 +105,21 @@ public:
     // Cria uma base nova (conjunto de caracteres padrão = charset dos parâmetros) e conecta nela.
     static std::unique_ptr<Conexao> criarBanco(const ParametrosConexao& parametros);
 
-    // Consulta em transação própria read committed somente leitura, encerrada com o cursor.
+    // Consulta read committed somente leitura: cada uma vê o que estiver confirmado quando começa.
+    // Todas usam uma transação só da conexão, que o Firebird dá por confirmada desde o início.
+    // As tabelas de monitoramento (MON$) são uma foto por transação: para acompanhá-las, use uma
+    // transação própria a cada leitura.
     Cursor consultar(const QString& sql, const Parametros& parametros = {});
     // Um comando em transação própria, confirmada na hora (como fazem as ferramentas do sistema).
     qint64 executar(const QString& sql, const Parametros& parametros = {});
     // Transação explícita para vários comandos; somente leitura quando pedido.
     Transacao iniciarTransacao(Isolamento isolamento = Isolamento::LeituraConfirmada, bool somenteLeitura = false);
+
+    // Guarda os comandos preparados depois de usados e os executa de novo quando o mesmo texto
+    // volta (com outros parâmetros), em vez de preparar outra vez: uma ida ao servidor a menos
+    // por execução. Para conexões de vida curta, como a de uma geração: enquanto preparado, um
+    // comando prende as tabelas que lê (o sistema contábil não consegue alterá-las).
+    void reaproveitarComandos(bool ligar);
 
     const ParametrosConexao& parametros() const;
     // Conexão com um servidor pela rede ("servidor:caminho"), não com o motor embutido.
@@ -143,6 +152,14 @@ bool erroDeCancelamento(const std::exception& e);
 bool erroDeBloqueio(const std::exception& e);
 // Caminho com servidor ("servidor:caminho", "servidor/porta:caminho"), não um arquivo desta máquina.
 bool caminhoRemoto(const QString& banco);
+
+// Idas ao banco deste processo até agora, para a medição de uma geração por uma rede lenta:
+// conexões abertas, transações iniciadas, comandos preparados e execuções (um comando preparado
+// uma vez e executado com outros parâmetros conta um preparo e várias execuções).
+struct EstatisticasBanco {
+    qint64 conexoes = 0, transacoes = 0, preparos = 0, execucoes = 0;
+};
+EstatisticasBanco estatisticasBanco();
 
 // Relógio monotônico em milissegundos, o mesmo de esperandoDesdeMs().
 qint64 relogioMonotonicoMs();

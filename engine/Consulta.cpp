@@ -3,6 +3,8 @@
 #include "config/TraducaoErros.h"
 #include "util/Erros.h"
 
+#include <QDate>
+
 namespace xanto {
 
 Consulta::Consulta(db::Cursor cursor, const QString& empresaFiltro, const std::atomic<bool>* parar)
@@ -43,6 +45,29 @@ void Consulta::proximo()
         }
     }
     m_eof = true;
+}
+
+namespace {
+std::atomic<FormaConsultas> g_forma{FormaConsultas::Otimizada};
+}
+
+FormaConsultas formaConsultas() { return g_forma.load(); }
+void definirFormaConsultas(FormaConsultas forma) { g_forma.store(forma); }
+
+QString intervaloDoMes(const QString& coluna, const QString& MES, const QString& Mexer)
+{
+    QStringView mes(MES);
+    if (mes.size() == 4 && mes.front() == u'\'' && mes.back() == u'\'')
+        mes = mes.mid(1, 2);
+    bool okMes = false, okAno = false;
+    const int m = mes.toInt(&okMes);
+    const int a = QStringView(Mexer).trimmed().toInt(&okAno);
+    const QDate inicio(a, m, 1);
+    if (!okMes || !okAno || a < 1 || !inicio.isValid())
+        return {};
+    const QString formato = QStringLiteral("yyyy-MM-dd");
+    return QStringLiteral(" AND %1 >= DATE '%2' AND %1 < DATE '%3' ")
+        .arg(coluna, inicio.toString(formato), inicio.addMonths(1).toString(formato));
 }
 
 } // namespace xanto

@@ -36,4 +36,20 @@ private:
     int m_recno = 0;
 };
 
+// Como os construtores escrevem as consultas ao diário. Otimizada, a de toda geração: as
+// condições equivalentes que deixam o Firebird usar os índices (o mês como intervalo de datas ao
+// lado dos EXTRACT) e a consulta de detalhe de várias contas de uma vez. Literal: o texto das
+// regras do tribunal como está, uma consulta por conta; só para os testes e a medição conferirem
+// que as duas dão os mesmos bytes. Vale para o processo inteiro.
+enum class FormaConsultas { Otimizada, Literal };
+FormaConsultas formaConsultas();
+void definirFormaConsultas(FormaConsultas forma);
+
+// O mês de referência como intervalo de datas da coluna, para somar às condições
+// EXTRACT(MONTH FROM coluna) = MES e EXTRACT(YEAR FROM coluna) = Mexer, que dizem o mesmo:
+// " AND coluna >= DATE '2016-03-01' AND coluna < DATE '2016-04-01' ". Vale para DATE e
+// TIMESTAMP; data nula fica de fora nas duas formas. Vazio quando mês ou ano não formam uma data
+// (a consulta fica só com os EXTRACT, como está).
+QString intervaloDoMes(const QString& coluna, const QString& MES, const QString& Mexer);
+
 } // namespace xanto

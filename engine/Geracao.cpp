@@ -174,6 +174,8 @@ void Geracao::abrirConexao()
     db::ParametrosConexao parametros = m_dm.Conexao().parametros();
     parametros.charset = QStringLiteral("UTF8");
     m_conexao = std::make_unique<db::Conexao>(parametros);
+    // A consulta de cada conta, de cada licitação...: preparada uma vez, executada muitas.
+    m_conexao->reaproveitarComandos(true);
     {
         std::lock_guard<std::mutex> g(m_travaVigia);
         m_vigia = std::make_unique<db::Vigia>(*m_conexao, m_conexao->parametros().esperaRedeSegundos);
@@ -276,6 +278,11 @@ void Geracao::Incrementa()
         return;
     m_consulta->proximo();
     m_obs.progresso(m_consulta->RecNo(), -1);
+}
+
+void Geracao::progresso(int registro, int total)
+{
+    m_obs.progresso(registro, total);
 }
 
 void Geracao::Log(const QString& DESCRICAO, const QString& RESOLVER, int REGISTRO)

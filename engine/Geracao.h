@@ -121,6 +121,9 @@ public:
     // Um valor que passou da largura do seu campo na linha que vai ser gravada: erro no log.
     void registrarEstouro(const CampoLeiaute& campo, const QString& gravado);
     void Incrementa();
+    // Progresso de um construtor que não segue a consulta principal registro a registro
+    // (total -1 quando não se sabe).
+    void progresso(int registro, int total);
     void Log(const QString& DESCRICAO, const QString& RESOLVER, int REGISTRO);
     void Fechar_Arquivo();
 

@@ -56,6 +56,13 @@ int SEQTERMO_CONTRATOSADITAMENTO(TDM& dm, const std::function<void(int, int)>& p
     int feitos = 0;
     if (progresso)
         progresso(0, int(aditivos.size()));
+    // A consulta e a atualização de cada aditivo, preparadas uma vez para todos; liberadas no fim
+    // (a conexão do módulo de dados vive com o programa e não deve prender a tabela).
+    struct Reaproveitamento {
+        db::Conexao& c;
+        explicit Reaproveitamento(db::Conexao& conexao) : c(conexao) { c.reaproveitarComandos(true); }
+        ~Reaproveitamento() { c.reaproveitarComandos(false); }
+    } reaproveitamento(dm.Conexao());
     // Todos numerados ou nenhum: uma transação para a numeração inteira.
     db::Transacao t = dm.Conexao().iniciarTransacao();
     for (const Aditivo& a : aditivos) {

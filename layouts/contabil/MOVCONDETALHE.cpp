@@ -11,9 +11,12 @@
 
 #include <QDate>
 #include <QHash>
+#include <QDataStream>
+#include <QTemporaryFile>
 #include <QMutex>
 
 #include <array>
+#include <map>
 #include <optional>
 
 namespace xanto {
@@ -221,7 +224,9 @@ const QString kContasInicio = QStringLiteral(
     "WHEN B.N3 <> B.BALCO AND B.N3 IN (SELECT Z.BALCO FROM CONPLA_TCE Z WHERE Z.BALCO = B.N3) THEN B.N3     "
     "WHEN B.N2 <> B.BALCO AND B.N2 IN (SELECT Z.BALCO FROM CONPLA_TCE Z WHERE Z.BALCO = B.N2) THEN B.N2     "
     "WHEN B.N1 <> B.BALCO AND B.N1 IN (SELECT Z.BALCO FROM CONPLA_TCE Z WHERE Z.BALCO = B.N1) THEN B.N1     "
-    "ELSE ''   END AS \"BALCO_SUPERIOR\" FROM CONDIA_TCE A LEFT JOIN CONPLA_TCE B ON B.BALCO = A.BALCO WHERE   "
+    "ELSE ''   END AS \"BALCO_SUPERIOR\"");
+const QString kContasDe = QStringLiteral(
+    " FROM CONDIA_TCE A LEFT JOIN CONPLA_TCE B ON B.BALCO = A.BALCO WHERE   "
     "(TRIM(B.ESPECIFIC) <> '' AND B.ESPECIFIC IS NOT NULL)    AND EXTRACT(MONTH FROM A.DATAE) = ");
 
 const QString kContaInicio = QStringLiteral(
@@ -245,16 +250,25 @@ const QString kLicitacao = QStringLiteral(
     "WHEN A.MODLIC = 'PE01' THEN '06'     WHEN A.MODLIC = 'LEIL' THEN '07'     ELSE '00'   END AS \"MODALIDADE\" "
     "FROM CADLICITACAO A WHERE  A.EMPRESA = ");
 
-// O mês de referência como intervalo de datas: a mesma condição dos EXTRACT, na forma que o
-// índice do diário por data atende. MES e Mexer já chegam validados pela geração.
-QString periodo(const QString& alias, const QString& MES, const QString& Mexer)
+// Quantas contas uma consulta de detalhe atende de uma vez: a lista vai completada até a próxima
+// potência de dois (repetindo a última conta), para que poucos textos diferentes sejam preparados.
+constexpr int kContasPorConsulta = 256;
+
+int tamanhoLista(int n)
 {
-    const QDate inicio(Mexer.trimmed().toInt(), QStringView(MES).mid(1, 2).toInt(), 1);
-    if (!inicio.isValid())
-        throw Erro(QStringLiteral("Mês de referência inválido: %1/%2").arg(MES, Mexer));
-    const QString formato = QStringLiteral("yyyy-MM-dd");
-    return QStringLiteral(" AND %1.DATAE >= DATE '%2' AND %1.DATAE < DATE '%3' ")
-        .arg(alias, inicio.toString(formato), inicio.addMonths(1).toString(formato));
+    int t = 1;
+    while (t < n && t < kContasPorConsulta)
+        t *= 2;
+    return t;
+}
+
+// A conta como o Firebird a compara: brancos à direita não contam.
+QStringView semBrancosADireita(QStringView t)
+{
+    qsizetype fim = t.size();
+    while (fim > 0 && t.at(fim - 1) == u' ')
+        --fim;
+    return t.left(fim);
 }
 
 } // namespace
@@ -294,44 +308,81 @@ int tipoContaCorrente(const QString& cc)
     return algarismos.isEmpty() ? -1 : algarismos.toInt();
 }
 
-QString consultaContas(const QString& MES, const QString& Mexer, Forma forma)
+QString consultaContas(const QString& MES, const QString& Mexer, FormaConsultas forma)
 {
     QString filtro = filtroMovimento(MES);
-    filtro.replace(QStringLiteral("CONDIA_TCE."), QStringLiteral("A."));
-    return kContasInicio + MES + QStringLiteral("  AND EXTRACT(YEAR FROM A.DATAE) = ") + Mexer + QStringLiteral("  ") + filtro +
-           QLatin1Char(' ') + (forma == Forma::Indexada ? periodo(QStringLiteral("A"), MES, Mexer) : QString()) +
-           QStringLiteral("  AND (COALESCE(A.DEBIT,0) <> 0 OR COALESCE(A.CREDI,0) <> 0) ORDER BY 1,2 ");
+    if (forma == FormaConsultas::Literal) {
+        filtro.replace(QStringLiteral("CONDIA_TCE."), QStringLiteral("A."));
+        return kContasInicio + kContasDe + MES + QStringLiteral("  AND EXTRACT(YEAR FROM A.DATAE) = ") + Mexer + QStringLiteral("  ") +
+               filtro + QLatin1Char(' ') + QStringLiteral("  AND (COALESCE(A.DEBIT,0) <> 0 OR COALESCE(A.CREDI,0) <> 0) ORDER BY 1,2 ");
+    }
+    // As colunas do extrato, fora a entidade e a conta, vêm só do plano (pela conta): basta achar
+    // primeiro as entidades e contas distintas com lançamento não zerado no mês e juntar o plano a
+    // cada uma, em vez de juntar e calcular a conta superior a cada lançamento do mês. O mesmo
+    // conjunto de linhas, na mesma ordem (entidade e conta; a conta é a chave do plano).
+    filtro.replace(QStringLiteral("CONDIA_TCE."), QStringLiteral("X."));
+    return kContasInicio + QStringLiteral(" FROM (SELECT DISTINCT X.UG, X.BALCO FROM CONDIA_TCE X WHERE EXTRACT(MONTH FROM X.DATAE) = ") + MES +
+           QStringLiteral(" AND EXTRACT(YEAR FROM X.DATAE) = ") + Mexer + filtro + intervaloDoMes(QStringLiteral("X.DATAE"), MES, Mexer) +
+           QStringLiteral(" AND (COALESCE(X.DEBIT,0) <> 0 OR COALESCE(X.CREDI,0) <> 0)) A LEFT JOIN CONPLA_TCE B ON B.BALCO = A.BALCO "
+                          "WHERE (TRIM(B.ESPECIFIC) <> '' AND B.ESPECIFIC IS NOT NULL) ORDER BY 1,2 ");
 }
 
-Comando consultaConta(const QString& MES, const QString& Mexer, int tipo, const QString& selecao, const QString& agrupamento,
-                      const QString& empresa, const QString& balco, Forma forma)
+namespace {
+// O começo da consulta de detalhe, até o tipo de conta corrente: igual nas duas formas.
+QString inicioConta(const QString& MES, const QString& Mexer, int tipo, const QString& selecao)
 {
+    return kContaInicio + selecao + QStringLiteral(", ") + kContaDe + MES + QStringLiteral(" AND EXTRACT(YEAR FROM CONDIA_TCE.DATAE) = ") +
+           Mexer + QLatin1Char(' ') + QStringLiteral("  AND COALESCE(SUBSTRING(CONPLA_TCE.ESPECIFIC FROM 1 FOR 4),'(00)') =  '(") +
+           QString::number(tipo) + QStringLiteral(")' ");
+}
+QString agrupamentoConta(const QString& agrupamento)
+{
+    return QStringLiteral("GROUP BY CONDIA_TCE.UG, CONDIA_TCE.BALCO, COALESCE(CONDIA_TCE.CODLO, ENT.CODLO_TCE), ") +
+           QStringLiteral("   CASE WHEN F.EMPRESA IS NOT NULL THEN 'S' ELSE 'N' END, ") + QLatin1Char(' ') + agrupamento;
+}
+} // namespace
+
+QString consultaConta(const QString& MES, const QString& Mexer, int tipo, const QString& selecao, const QString& agrupamento,
+                      const QString& empresa, const QString& balco)
+{
+    return inicioConta(MES, Mexer, tipo, selecao) + QStringLiteral("  AND CONPLA_TCE.BALCO = ") + literalSql(balco) + QLatin1Char(' ') +
+           QStringLiteral("  AND CONDIA_TCE.UG = ") + literalSql(empresa) + QLatin1Char(' ') + QLatin1Char(' ') + filtroMovimento(MES) +
+           QLatin1Char(' ') + agrupamentoConta(agrupamento);
+}
+
+Comando consultaContasDoTipo(const QString& MES, const QString& Mexer, int tipo, const QString& selecao, const QString& agrupamento,
+                             const QString& empresa, const QStringList& balcos)
+{
+    // A mesma consulta da conta, para uma lista de contas do mesmo tipo: o GROUP BY começa por
+    // entidade e conta, então as linhas de cada conta saem juntas, as contas na ordem do extrato
+    // (que ordena pelas mesmas colunas) e, dentro da conta, na ordem que a consulta de uma conta
+    // só daria. A conta vai pelo diário (índice por conta) e o mês também como intervalo de datas.
+    const int n = tamanhoLista(int(balcos.size()));
     Comando c;
-    c.sql = kContaInicio + selecao + QStringLiteral(", ") + kContaDe + MES + QStringLiteral(" AND EXTRACT(YEAR FROM CONDIA_TCE.DATAE) = ") +
-            Mexer + QLatin1Char(' ') + QStringLiteral("  AND COALESCE(SUBSTRING(CONPLA_TCE.ESPECIFIC FROM 1 FOR 4),'(00)') =  '(") +
-            QString::number(tipo) + QStringLiteral(")' ");
-    if (forma == Forma::Indexada) {
-        // A conta e a entidade vêm do banco: vão como parâmetros. A conta do diário é a mesma
-        // do plano (junção), e repeti-la no diário deixa o índice por conta trabalhar.
-        c.sql += QStringLiteral("  AND CONPLA_TCE.BALCO = ? ") + QStringLiteral("  AND CONDIA_TCE.UG = ? ") + QLatin1Char(' ') +
-                 filtroMovimento(MES) + QLatin1Char(' ') + QStringLiteral(" AND CONDIA_TCE.BALCO = ? ") +
-                 periodo(QStringLiteral("CONDIA_TCE"), MES, Mexer);
-        c.parametros = {balco, empresa, balco};
-    } else {
-        c.sql += QStringLiteral("  AND CONPLA_TCE.BALCO = ") + literalSql(balco) + QLatin1Char(' ') + QStringLiteral("  AND CONDIA_TCE.UG = ") +
-                 literalSql(empresa) + QLatin1Char(' ') + QLatin1Char(' ') + filtroMovimento(MES) + QLatin1Char(' ');
+    QString lista;
+    for (int i = 0; i < n; ++i) {
+        lista += i == 0 ? QStringLiteral("?") : QStringLiteral(", ?");
+        c.parametros.append(balcos.at(std::min<qsizetype>(i, balcos.size() - 1)));
     }
-    c.sql += QStringLiteral("GROUP BY CONDIA_TCE.UG, CONDIA_TCE.BALCO, COALESCE(CONDIA_TCE.CODLO, ENT.CODLO_TCE), ") +
-             QStringLiteral("   CASE WHEN F.EMPRESA IS NOT NULL THEN 'S' ELSE 'N' END, ") + QLatin1Char(' ') + agrupamento;
+    c.parametros.append(empresa);
+    c.sql = inicioConta(MES, Mexer, tipo, selecao) + QStringLiteral("  AND CONDIA_TCE.BALCO IN (") + lista + QStringLiteral(") ") +
+            QStringLiteral("  AND CONDIA_TCE.UG = ? ") + QLatin1Char(' ') + filtroMovimento(MES) +
+            intervaloDoMes(QStringLiteral("CONDIA_TCE.DATAE"), MES, Mexer) + agrupamentoConta(agrupamento);
     return c;
 }
 
-Comando consultaLicitacao(const QString& empresa, const QString& numlic, Forma forma)
+QString consultaLicitacao(const QString& empresa, const QString& numlic)
 {
-    if (forma == Forma::Indexada)
-        return {kLicitacao + QStringLiteral("? ") + QStringLiteral(" AND A.PROCLIC =  ? "), {empresa, numlic}};
-    return {kLicitacao + literalSql(empresa) + QLatin1Char(' ') + QStringLiteral(" AND A.PROCLIC =  ") + literalSql(numlic) + QLatin1Char(' '),
-            {}};
+    return kLicitacao + literalSql(empresa) + QLatin1Char(' ') + QStringLiteral(" AND A.PROCLIC =  ") + literalSql(numlic) + QLatin1Char(' ');
+}
+
+Comando consultaLicitacoes(const QString& empresa)
+{
+    // As modalidades de todas as licitações da entidade de uma vez, na ordem em que a consulta de
+    // uma licitação as encontraria (a do armazenamento): vale a primeira de cada processo.
+    QString sql = kLicitacao;
+    sql.replace(QStringLiteral("SELECT   CASE"), QStringLiteral("SELECT A.PROCLIC,   CASE"));
+    return {sql + QStringLiteral("? "), {empresa}};
 }
 
 } // namespace movcondetalhe
@@ -340,8 +391,55 @@ namespace {
 
 using namespace movcondetalhe;
 
-// Monta as linhas de uma geração do arquivo: as consultas de cada conta, uma linha por
-// registro, formatada uma vez e gravada em seguida.
+// As colunas de uma consulta de detalhe que a linha lê, resolvidas uma vez por consulta.
+struct Colunas {
+    int ug = -1, codlo = -1, balco = -1, debito = -1, credito = -1;
+    int fornTipo = -1, fornIdent = -1, codif = -1, numlic = -1, licit = -1;
+    std::array<int, kPosicoes> posicao{};
+
+    explicit Colunas(const Consulta& q)
+    {
+        ug = q.indice(u"UG");
+        codlo = q.indice(u"CODLO");
+        balco = q.indice(u"BALCO");
+        debito = q.indice(u"DEBITO");
+        credito = q.indice(u"CREDITO");
+        fornTipo = q.indice(u"FORN_TIPO");
+        fornIdent = q.indice(u"FORN_IDENT");
+        codif = q.indice(u"CODIF");
+        numlic = q.indice(u"NUMLIC");
+        licit = q.indice(u"LICIT");
+        for (int p = 0; p < kPosicoes; ++p) {
+            const Fonte& f = MOVCONDETALHE_REM.campos[kCamposComuns + p].fonte;
+            // Coluna que esta consulta não devolve: -1, lida como texto vazio.
+            posicao[size_t(p)] = f.origem == Fonte::Origem::Coluna ? q.indice(f.texto) : -1;
+        }
+    }
+};
+
+// Uma conta do extrato das contas, guardado antes das linhas: o extrato tem uma linha por conta
+// com movimento (centenas), não por lançamento.
+struct ContaExtrato {
+    QString empresa, balco, nome, cc, nivel, superior;
+    int registro = 0; // posição no extrato, para o log
+    int tipo = -1;
+    QString selecao, agrupamento; // os trechos do tipo nas regras do PCASP; vazios sem leiaute
+    bool repetida = false;        // a mesma entidade e conta já apareceu no extrato
+    // Onde estão as linhas já montadas da conta no arquivo temporário (forma otimizada):
+    // posição e quantidade de cada trecho, na ordem em que a consulta as devolveu.
+    QList<std::pair<qint64, int>> trechos;
+};
+
+// O que a montagem de uma linha tem a registrar no log, guardado com a linha até ela ser gravada
+// na ordem do arquivo: valores que passaram da largura (débito, crédito) e o CPF/CNPJ recusado.
+struct Ocorrencias {
+    QString estouro[2];
+    QString cpfRecusado;
+    int registro = 0;
+};
+
+// Monta as linhas de uma geração do arquivo: por conta, uma linha por registro da consulta de
+// detalhe, formatada uma vez e gravada em seguida.
 class Detalhe {
 public:
     Detalhe(Geracao& g, const IPCASP& pcasp) : m_g(g), m_pcasp(pcasp)
@@ -351,85 +449,187 @@ public:
         m_linha.reserve(MOVCONDETALHE_REM.tamanhoLinha() + 8);
     }
 
-    void conta(const Consulta& contas)
+    ContaExtrato lerConta(const Consulta& contas) const
     {
-        const QString empresa = contas.texto(u"EMPRESA");
-        const QString balco = contas.texto(u"BALCO");
-        const QString cc = contas.texto(u"CC");
-        const int tipo = tipoContaCorrente(cc);
-        QString selecao;
-        QString agrupamento;
-        if (tipo >= 1 && tipo <= kUltimoTipo) {
-            selecao = m_pcasp.getCampos_ContaCorrente(tipo, QStringLiteral("S")).toString();
-            agrupamento = m_pcasp.getCampos_ContaCorrente(tipo, QStringLiteral("G")).toString();
+        ContaExtrato c;
+        c.empresa = contas.texto(u"EMPRESA");
+        c.balco = contas.texto(u"BALCO");
+        c.nome = contas.texto(u"BALCO_NOME");
+        c.cc = contas.texto(u"CC");
+        c.nivel = contas.texto(u"NIVEL");
+        c.superior = contas.texto(u"BALCO_SUPERIOR");
+        c.registro = contas.RecNo();
+        c.tipo = tipoContaCorrente(c.cc);
+        if (c.tipo >= 1 && c.tipo <= kUltimoTipo) {
+            c.selecao = m_pcasp.getCampos_ContaCorrente(c.tipo, QStringLiteral("S")).toString();
+            c.agrupamento = m_pcasp.getCampos_ContaCorrente(c.tipo, QStringLiteral("G")).toString();
         }
-        if (selecao.isEmpty() || agrupamento.isEmpty()) {
-            // Sem leiaute (ou sem as colunas do tipo nas regras do estado): a conta fica de
-            // fora sem parar a geração. O movimento dela está no MOVCONMENSAL e falta aqui: vai
-            // ao log como advertência (o tipo 0, "sem conta corrente", é o caso comum e não vai).
-            {
-                QMutexLocker trava(&travaSemLeiaute());
-                semLeiaute().append({empresa, balco, contas.texto(u"BALCO_NOME"), cc, tipo});
-            }
-            if (tipo != 0)
-                advertirConta(contas, QStringLiteral("SEM LEIAUTE DE CONTA CORRENTE"));
+        return c;
+    }
+
+    // As regras do tribunal: uma consulta por conta, com a conta e a entidade no texto.
+    void contaLiteral(const ContaExtrato& c)
+    {
+        if (!temLeiaute(c))
             return;
-        }
-
-        // Nome, nível e conta superior são da conta: formatados uma vez para todas as linhas.
-        m_parteConta.truncate(0);
-        const auto& campos = MOVCONDETALHE_REM.campos;
-        RetAcrescentar(m_parteConta, m_tipos[3], TiraEnter(contas.texto(u"BALCO_NOME")), campos[3].largura);
-        RetAcrescentar(m_parteConta, m_tipos[4], contas.texto(u"NIVEL"), campos[4].largura);
-        RetAcrescentar(m_parteConta, m_tipos[5], contas.texto(u"BALCO_SUPERIOR"), campos[5].largura);
-
-        const Comando cmd = consultaConta(m_g.ctx.MES, m_g.ctx.Mexer, tipo, selecao, agrupamento, empresa, balco);
-        Consulta q(m_g.consultar(cmd.sql, cmd.parametros), QString(), &m_g.ctx.PararProgresso);
+        prepararParteConta(c);
+        Consulta q(m_g.consultar(consultaConta(m_g.ctx.MES, m_g.ctx.Mexer, c.tipo, c.selecao, c.agrupamento, c.empresa, c.balco)), QString(),
+                   &m_g.ctx.PararProgresso);
         // A conta tem movimento no mês (está no extrato das contas) e a consulta do seu tipo não
         // devolve nada: a especificação não bate com o tipo ("(01)" onde a consulta procura "(1)").
         if (!q.TemRegistro() && !m_g.ctx.PararProgresso.load())
-            advertirConta(contas, QStringLiteral("SEM MOVIMENTO NO DETALHAMENTO"));
-        resolverColunas(q);
+            advertirConta(c, QStringLiteral("SEM MOVIMENTO NO DETALHAMENTO"));
+        const Colunas col(q);
         while (!q.Eof()) {
-            linha(q, tipo);
+            Ocorrencias o;
+            o.registro = q.RecNo();
+            montarLinha(q, col, c.tipo, o);
+            gravar(o);
             q.proximo();
         }
     }
 
-private:
-    void advertirConta(const Consulta& contas, const QString& motivo)
+    // O extrato inteiro, com uma consulta por tipo de conta corrente e entidade que atende todas
+    // as contas daquele tipo (em listas de até kContasPorConsulta): as mesmas linhas, com dezenas
+    // de consultas em vez de centenas. As linhas saem da consulta agrupadas por conta, mas as
+    // contas de tipos diferentes se alternam no extrato: cada consulta é lida até o fim, uma de
+    // cada vez (o banco ordena uma só de cada vez), as linhas montadas vão para um arquivo
+    // temporário e depois são copiadas para o arquivo na ordem do extrato.
+    void gerarAgrupado(QList<ContaExtrato>& extrato)
     {
-        const QString especificacao = contas.texto(u"CC").trimmed();
-        m_g.ctx.Advertencia = true;
-        m_g.Log(QStringLiteral("CONTA %1 (ESPECIFICAÇÃO \"%2\"): %3").arg(contas.texto(u"BALCO").trimmed(), especificacao, motivo),
-                QStringLiteral("PLANO DE CONTAS DO TCE - confira a especificação da conta corrente da conta (o movimento dela não vai "
-                               "para o MOVCONDETALHE)"),
-                contas.RecNo());
-    }
+        // Tipo e entidade -> contas do extrato, na ordem do extrato.
+        std::map<std::pair<int, QString>, QList<int>> porTipo;
+        QHash<QString, int> conta; // entidade + conta (sem brancos à direita) -> índice no extrato
+        for (int i = 0; i < extrato.size(); ++i) {
+            ContaExtrato& c = extrato[i];
+            const QString chave = c.empresa + QChar(0x1F) + semBrancosADireita(c.balco).toString();
+            if (conta.contains(chave)) {
+                c.repetida = true; // a consulta do tipo dá as linhas à primeira; esta consulta sozinha
+                continue;
+            }
+            conta.insert(chave, i);
+            if (!c.selecao.isEmpty() && !c.agrupamento.isEmpty())
+                porTipo[{c.tipo, c.empresa}].append(i);
+        }
 
-    void resolverColunas(const Consulta& q)
-    {
-        m_iUG = q.indice(u"UG");
-        m_iCodlo = q.indice(u"CODLO");
-        m_iBalco = q.indice(u"BALCO");
-        m_iDebito = q.indice(u"DEBITO");
-        m_iCredito = q.indice(u"CREDITO");
-        m_iFornTipo = q.indice(u"FORN_TIPO");
-        m_iFornIdent = q.indice(u"FORN_IDENT");
-        m_iCodif = q.indice(u"CODIF");
-        m_iNumlic = q.indice(u"NUMLIC");
-        m_iLicit = q.indice(u"LICIT");
-        for (int p = 0; p < kPosicoes; ++p) {
-            const Fonte& f = MOVCONDETALHE_REM.campos[kCamposComuns + p].fonte;
-            // Coluna que esta consulta não devolve: -1, lida como texto vazio.
-            m_iPosicao[size_t(p)] = f.origem == Fonte::Origem::Coluna ? q.indice(f.texto) : -1;
+        QTemporaryFile temporario;
+        if (!temporario.open())
+            throw Erro(QStringLiteral("Não foi possível criar o arquivo temporário do MOVCONDETALHE: %1").arg(temporario.errorString()));
+        QDataStream saida(&temporario);
+        qint64 lidas = 0;
+        for (const auto& [tipoEntidade, contas] : porTipo) {
+            for (qsizetype inicio = 0; inicio < contas.size() && !m_g.ctx.PararProgresso.load(); inicio += kContasPorConsulta) {
+                QStringList balcos;
+                for (qsizetype k = inicio; k < std::min<qsizetype>(inicio + kContasPorConsulta, contas.size()); ++k)
+                    balcos.append(extrato[contas[k]].balco);
+                const ContaExtrato& primeira = extrato[contas[inicio]];
+                const Comando cmd = consultaContasDoTipo(m_g.ctx.MES, m_g.ctx.Mexer, primeira.tipo, primeira.selecao, primeira.agrupamento,
+                                                         primeira.empresa, balcos);
+                Consulta q(m_g.consultar(cmd.sql, cmd.parametros), QString(), &m_g.ctx.PararProgresso);
+                const Colunas col(q);
+                int atual = -1;
+                int registro = 0;
+                while (!q.Eof()) {
+                    const int dona = conta.value(q.texto(col.ug) + QChar(0x1F) + semBrancosADireita(q.texto(col.balco)).toString(), -1);
+                    if (dona < 0)
+                        throw Erro(QStringLiteral("MOVCONDETALHE: a consulta de detalhe devolveu a conta %1, que não está no extrato.")
+                                       .arg(q.texto(col.balco)));
+                    ContaExtrato& c = extrato[dona];
+                    if (dona != atual) {
+                        atual = dona;
+                        registro = 0;
+                        for (const auto& t : std::as_const(c.trechos))
+                            registro += t.second; // a conta continua de onde parou
+                        prepararParteConta(c);
+                        c.trechos.append({temporario.pos(), 0});
+                    }
+                    Ocorrencias o;
+                    o.registro = ++registro;
+                    montarLinha(q, col, c.tipo, o);
+                    saida << m_linha.toUtf8() << o.estouro[0] << o.estouro[1] << o.cpfRecusado << qint32(o.registro);
+                    ++c.trechos.last().second;
+                    if (++lidas % 512 == 0)
+                        m_g.progresso(lidas, -1);
+                    q.proximo();
+                }
+            }
+        }
+        if (saida.status() != QDataStream::Ok)
+            throw Erro(QStringLiteral("Não foi possível gravar o arquivo temporário do MOVCONDETALHE (disco cheio?)."));
+
+        QDataStream entrada(&temporario);
+        for (int i = 0; i < extrato.size() && !m_g.ctx.PararProgresso.load(); ++i) {
+            const ContaExtrato& c = extrato[i];
+            if (c.repetida) {
+                contaLiteral(c);
+            } else if (temLeiaute(c)) {
+                int linhas = 0;
+                for (const auto& [posicao, quantas] : c.trechos) {
+                    temporario.seek(posicao);
+                    entrada.resetStatus();
+                    for (int k = 0; k < quantas; ++k) {
+                        Ocorrencias o;
+                        qint32 registro = 0;
+                        QByteArray texto;
+                        entrada >> texto >> o.estouro[0] >> o.estouro[1] >> o.cpfRecusado >> registro;
+                        if (entrada.status() != QDataStream::Ok)
+                            throw Erro(QStringLiteral("Não foi possível ler o arquivo temporário do MOVCONDETALHE."));
+                        o.registro = registro;
+                        m_linha = QString::fromUtf8(texto);
+                        gravar(o);
+                        ++linhas;
+                    }
+                }
+                // A conta tem movimento no mês (está no extrato das contas) e a consulta do seu tipo
+                // não devolveu nada: a especificação não bate com o tipo ("(01)" onde a consulta
+                // procura "(1)").
+                if (linhas == 0)
+                    advertirConta(c, QStringLiteral("SEM MOVIMENTO NO DETALHAMENTO"));
+            }
+            m_g.progresso(i + 1, int(extrato.size()));
         }
     }
 
-    std::optional<QString> valor(const Consulta& q, int posicao, Preenche p)
+private:
+    bool temLeiaute(const ContaExtrato& c)
+    {
+        if (!c.selecao.isEmpty() && !c.agrupamento.isEmpty())
+            return true;
+        // Sem leiaute (ou sem as colunas do tipo nas regras do estado): a conta fica de fora sem
+        // parar a geração. O movimento dela está no MOVCONMENSAL e falta aqui: vai ao log como
+        // advertência (o tipo 0, "sem conta corrente", é o caso comum e não vai).
+        {
+            QMutexLocker trava(&travaSemLeiaute());
+            semLeiaute().append({c.empresa, c.balco, c.nome, c.cc, c.tipo});
+        }
+        if (c.tipo != 0)
+            advertirConta(c, QStringLiteral("SEM LEIAUTE DE CONTA CORRENTE"));
+        return false;
+    }
+
+    void prepararParteConta(const ContaExtrato& c)
+    {
+        // Nome, nível e conta superior são da conta: formatados uma vez para todas as linhas.
+        m_parteConta.truncate(0);
+        const auto& campos = MOVCONDETALHE_REM.campos;
+        RetAcrescentar(m_parteConta, m_tipos[3], TiraEnter(c.nome), campos[3].largura);
+        RetAcrescentar(m_parteConta, m_tipos[4], c.nivel, campos[4].largura);
+        RetAcrescentar(m_parteConta, m_tipos[5], c.superior, campos[5].largura);
+    }
+
+    void advertirConta(const ContaExtrato& c, const QString& motivo)
+    {
+        m_g.ctx.Advertencia = true;
+        m_g.Log(QStringLiteral("CONTA %1 (ESPECIFICAÇÃO \"%2\"): %3").arg(c.balco.trimmed(), c.cc.trimmed(), motivo),
+                QStringLiteral("PLANO DE CONTAS DO TCE - confira a especificação da conta corrente da conta (o movimento dela não vai "
+                               "para o MOVCONDETALHE)"),
+                c.registro);
+    }
+
+    std::optional<QString> valor(const Consulta& q, const Colunas& col, int posicao, Preenche p)
     {
         const auto outros = [&](bool mapaA) {
-            const QString t = q.texto(m_iFornTipo);
+            const QString t = q.texto(col.fornTipo);
             return mapaA ? t == QLatin1String("3") : tipoPessoaB(t) == QLatin1String("3");
         };
         switch (p) {
@@ -441,68 +641,90 @@ private:
                 return f.regra(q, m_g.ctx);
             if (f.origem == Fonte::Origem::Constante)
                 return f.texto;
-            return q.texto(m_iPosicao[size_t(posicao)]);
+            return q.texto(col.posicao[size_t(posicao)]);
         }
         case Preenche::PessoaA:
-            return tipoPessoaA(q.texto(m_iFornTipo));
+            return tipoPessoaA(q.texto(col.fornTipo));
         case Preenche::PessoaB:
-            return tipoPessoaB(q.texto(m_iFornTipo));
+            return tipoPessoaB(q.texto(col.fornTipo));
         case Preenche::IdentSempre:
-            return q.texto(m_iFornIdent);
+            return q.texto(col.fornIdent);
         case Preenche::IdentSalvoOutrosA:
-            return outros(true) ? std::nullopt : std::optional<QString>(q.texto(m_iFornIdent));
+            return outros(true) ? std::nullopt : std::optional<QString>(q.texto(col.fornIdent));
         case Preenche::IdentSalvoOutrosB:
-            return outros(false) ? std::nullopt : std::optional<QString>(q.texto(m_iFornIdent));
+            return outros(false) ? std::nullopt : std::optional<QString>(q.texto(col.fornIdent));
         case Preenche::IdentOuZerosB:
-            return outros(false) ? QString() : q.texto(m_iFornIdent);
+            return outros(false) ? QString() : q.texto(col.fornIdent);
         case Preenche::CodifOutrosA:
-            return outros(true) ? std::optional<QString>(q.texto(m_iCodif)) : std::nullopt;
+            return outros(true) ? std::optional<QString>(q.texto(col.codif)) : std::nullopt;
         case Preenche::CodifOutrosB:
-            return outros(false) ? std::optional<QString>(q.texto(m_iCodif)) : std::nullopt;
+            return outros(false) ? std::optional<QString>(q.texto(col.codif)) : std::nullopt;
         case Preenche::Modalidade:
-            return modalidade(q.texto(m_iUG), q.texto(m_iNumlic)).value_or(q.texto(m_iLicit));
+            return modalidade(q.texto(col.ug), q.texto(col.numlic)).value_or(q.texto(col.licit));
         }
         return std::nullopt;
     }
 
     // Modalidade da licitação no cadastro da entidade; nenhuma quando o processo não está lá.
-    // Uma consulta por licitação no arquivo.
     std::optional<QString> modalidade(const QString& ug, const QString& numlic)
     {
-        const QString chave = ug + QChar(0x1F) + numlic;
-        if (auto it = m_modalidades.constFind(chave); it != m_modalidades.constEnd())
-            return it.value();
-        const Comando cmd = consultaLicitacao(ug, numlic);
-        std::optional<QString> m;
-        db::Cursor cur = m_g.consultar(cmd.sql, cmd.parametros);
-        if (cur.proximo())
-            m = cur.texto(0);
-        cur.fechar();
-        m_modalidades.insert(chave, m);
-        return m;
+        if (formaConsultas() == FormaConsultas::Literal) {
+            // Uma consulta por licitação distinta do arquivo.
+            const QString chave = ug + QChar(0x1F) + numlic;
+            if (auto it = m_modalidades.constFind(chave); it != m_modalidades.constEnd())
+                return it.value();
+            std::optional<QString> m;
+            db::Cursor cur = m_g.consultar(consultaLicitacao(ug, numlic));
+            if (cur.proximo())
+                m = cur.texto(0);
+            cur.fechar();
+            m_modalidades.insert(chave, m);
+            return m;
+        }
+        // O cadastro de licitações da entidade lido uma vez por arquivo: o processo comparado como
+        // o Firebird compara (brancos à direita não contam), valendo o primeiro encontrado.
+        auto entidade = m_licitacoes.find(ug);
+        if (entidade == m_licitacoes.end()) {
+            QHash<QString, QString> porProcesso;
+            const Comando cmd = consultaLicitacoes(ug);
+            db::Cursor cur = m_g.consultar(cmd.sql, cmd.parametros);
+            while (cur.proximo()) {
+                if (cur.nulo(0))
+                    continue;
+                const QString processo = semBrancosADireita(cur.texto(0)).toString();
+                if (!porProcesso.contains(processo))
+                    porProcesso.insert(processo, cur.texto(1));
+            }
+            entidade = m_licitacoes.insert(ug, porProcesso);
+        }
+        const auto it = entidade->constFind(semBrancosADireita(numlic).toString());
+        if (it == entidade->constEnd())
+            return std::nullopt;
+        return it.value();
     }
 
-    void linha(const Consulta& q, int tipo)
+    // Monta em m_linha a linha do registro, guardando o que vai ao log quando ela for gravada.
+    void montarLinha(const Consulta& q, const Colunas& col, int tipo, Ocorrencias& o)
     {
         // O tipo 7 sem licitação vai como 12, com o leiaute do 12.
-        const int tipoLinha = tipo == 7 && q.texto(m_iNumlic).isEmpty() ? 12 : tipo;
+        const int tipoLinha = tipo == 7 && q.texto(col.numlic).isEmpty() ? 12 : tipo;
         const LeiauteTipo& leiaute = leiautesTipo()[size_t(tipoLinha)];
         const auto& campos = MOVCONDETALHE_REM.campos;
 
         m_linha.truncate(0);
         RetAcrescentar(m_linha, m_tipos[0], QString::number(tipoLinha), campos[0].largura);
-        RetAcrescentar(m_linha, m_tipos[1], q.texto(m_iCodlo), campos[1].largura);
-        RetAcrescentar(m_linha, m_tipos[2], q.texto(m_iBalco), campos[2].largura);
+        RetAcrescentar(m_linha, m_tipos[1], q.texto(col.codlo), campos[1].largura);
+        RetAcrescentar(m_linha, m_tipos[2], q.texto(col.balco), campos[2].largura);
         m_linha.append(m_parteConta);
-        for (const auto& [campo, coluna] : {std::pair{6, m_iDebito}, std::pair{7, m_iCredito}}) {
+        for (const auto& [campo, coluna] : {std::pair{6, col.debito}, std::pair{7, col.credito}}) {
             const qsizetype inicio = m_linha.size();
             RetAcrescentar(m_linha, m_tipos[size_t(campo)], q.texto(coluna), campos[campo].largura);
             if (m_linha.size() - inicio > campos[campo].largura)
-                m_g.registrarEstouro(campos[campo], m_linha.mid(inicio));
+                o.estouro[campo - 6] = m_linha.mid(inicio);
         }
         for (int p = 0; p < kPosicoes; ++p) {
             const int largura = campos[kCamposComuns + p].largura;
-            const std::optional<QString> v = valor(q, p, leiaute[size_t(p)]);
+            const std::optional<QString> v = valor(q, col, p, leiaute[size_t(p)]);
             if (v)
                 RetAcrescentar(m_linha, m_tipos[size_t(kCamposComuns + p)], *v, largura);
             else
@@ -510,23 +732,32 @@ private:
         }
 
         if (confereDocumento(tipo)) {
-            const QString ident = q.texto(m_iFornIdent);
-            if (!VazioAparado(ident) && q.texto(m_iFornTipo) != QLatin1String("3") && !VALIDA_CPF_CNPJ(ident))
-                m_g.Log(QStringLiteral("CPF/CNPJ INVALIDO"), QStringLiteral("MÓDULO DIÁRIO RAZÃO - (CPF/CNPJ N.º ") + ident + QLatin1Char(')'),
-                        q.RecNo());
+            const QString ident = q.texto(col.fornIdent);
+            if (!VazioAparado(ident) && q.texto(col.fornTipo) != QLatin1String("3") && !VALIDA_CPF_CNPJ(ident))
+                o.cpfRecusado = ident;
         }
+    }
+
+    // Grava a linha de m_linha, com o que ela tem a registrar no log.
+    void gravar(const Ocorrencias& o)
+    {
+        const auto& campos = MOVCONDETALHE_REM.campos;
+        for (int i = 0; i < 2; ++i)
+            if (!o.estouro[i].isEmpty())
+                m_g.registrarEstouro(campos[6 + i], o.estouro[i]);
+        if (!o.cpfRecusado.isEmpty())
+            m_g.Log(QStringLiteral("CPF/CNPJ INVALIDO"), QStringLiteral("MÓDULO DIÁRIO RAZÃO - (CPF/CNPJ N.º ") + o.cpfRecusado + QLatin1Char(')'),
+                    o.registro);
         m_g.GravaLinha(m_linha);
     }
 
     Geracao& m_g;
     const IPCASP& m_pcasp;
     std::array<TipoCampo, kCamposComuns + kPosicoes> m_tipos{};
-    std::array<int, kPosicoes> m_iPosicao{};
-    int m_iUG = -1, m_iCodlo = -1, m_iBalco = -1, m_iDebito = -1, m_iCredito = -1;
-    int m_iFornTipo = -1, m_iFornIdent = -1, m_iCodif = -1, m_iNumlic = -1, m_iLicit = -1;
     QString m_parteConta;
     QString m_linha;
-    QHash<QString, std::optional<QString>> m_modalidades;
+    QHash<QString, std::optional<QString>> m_modalidades;      // forma literal: por licitação
+    QHash<QString, QHash<QString, QString>> m_licitacoes;      // por entidade: processo -> modalidade
 };
 
 } // namespace
@@ -548,10 +779,21 @@ void MOVCONDETALHE(Geracao& g)
     if (!pcasp)
         throw Erro(QStringLiteral("Regras do PCASP não carregadas pelo módulo de dados."));
     Detalhe detalhe(g, *pcasp);
-    Consulta& contas = g.SQL(consultaContas(g.ctx.MES, g.ctx.Mexer), true);
-    while (!contas.Eof()) {
-        detalhe.conta(contas);
-        g.Incrementa();
+    const FormaConsultas forma = formaConsultas();
+    Consulta& contas = g.SQL(consultaContas(g.ctx.MES, g.ctx.Mexer, forma), true);
+    if (forma == FormaConsultas::Literal) {
+        while (!contas.Eof()) {
+            detalhe.contaLiteral(detalhe.lerConta(contas));
+            g.Incrementa();
+        }
+    } else {
+        // O extrato primeiro (uma linha por conta com movimento), depois as linhas de todas.
+        QList<ContaExtrato> extrato;
+        while (!contas.Eof()) {
+            extrato.append(detalhe.lerConta(contas));
+            contas.proximo();
+        }
+        detalhe.gerarAgrupado(extrato);
     }
     g.Fechar_Arquivo();
 }

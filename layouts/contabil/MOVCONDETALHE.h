@@ -3,9 +3,11 @@
 // (registrado pelo nome do arquivo), expõe as consultas que ele monta, para quem mede o seu
 // custo no banco, e as contas que a última geração deixou de fora por não terem leiaute.
 #include "db/Firebird.h"
+#include "engine/Consulta.h"
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 namespace xanto {
 
@@ -27,12 +29,6 @@ QList<ContaSemLeiaute> contasSemLeiauteUltimaGeracao();
 
 namespace movcondetalhe {
 
-// Indexada: a forma que o construtor usa, com a conta e a entidade ligadas como parâmetros e as
-// condições equivalentes que deixam o Firebird usar os índices do diário (conta e data).
-// Literal: os valores colados no texto e sem essas condições, só para medir o que os índices
-// ganham (scripts/benchmark_movcondetalhe.sh). As duas devolvem as mesmas linhas.
-enum class Forma { Indexada, Literal };
-
 struct Comando {
     QString sql;
     db::Parametros parametros;
@@ -43,11 +39,19 @@ QString filtroMovimento(const QString& MES);
 // Tipo de conta corrente: os algarismos dos quatro primeiros caracteres da especificação;
 // -1 quando não há algarismo.
 int tipoContaCorrente(const QString& cc);
-// MES entre aspas ('03') e Mexer com quatro algarismos, como o contexto da geração os tem.
-QString consultaContas(const QString& MES, const QString& Mexer, Forma forma = Forma::Indexada);
-Comando consultaConta(const QString& MES, const QString& Mexer, int tipo, const QString& selecao, const QString& agrupamento,
-                      const QString& empresa, const QString& balco, Forma forma = Forma::Indexada);
-Comando consultaLicitacao(const QString& empresa, const QString& numlic, Forma forma = Forma::Indexada);
+// O extrato das contas com movimento no mês. MES entre aspas ('03') e Mexer com quatro
+// algarismos, como o contexto da geração os tem.
+QString consultaContas(const QString& MES, const QString& Mexer, FormaConsultas forma = FormaConsultas::Otimizada);
+// A consulta de detalhe de uma conta, como as regras do tribunal a escrevem (forma literal).
+QString consultaConta(const QString& MES, const QString& Mexer, int tipo, const QString& selecao, const QString& agrupamento,
+                      const QString& empresa, const QString& balco);
+// A consulta de detalhe de várias contas do mesmo tipo e entidade (forma otimizada): as contas e
+// a entidade vão como parâmetros.
+Comando consultaContasDoTipo(const QString& MES, const QString& Mexer, int tipo, const QString& selecao, const QString& agrupamento,
+                             const QString& empresa, const QStringList& balcos);
+// A modalidade de uma licitação (forma literal) e as de todas as licitações de uma entidade.
+QString consultaLicitacao(const QString& empresa, const QString& numlic);
+Comando consultaLicitacoes(const QString& empresa);
 
 } // namespace movcondetalhe
 } // namespace xanto

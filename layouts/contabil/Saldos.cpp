@@ -32,7 +32,12 @@ QString consulta(const Balancete& b, const ContextoGeracao& ctx)
                           "FROM CONDIA_TCE A LEFT JOIN CONPLA_TCE B ON B.BALCO = A.BALCO "
                           "LEFT JOIN TABEMPRESA ENT ON ENT.EMPRESA = A.UG WHERE   ") +
            b.condicaoIE + QStringLiteral("   AND EXTRACT(MONTH FROM A.DATAE) = ") + ctx.MES + b.textoAno + ctx.Mexer +
-           QStringLiteral(" ") + QStringLiteral("GROUP BY 1, 2, 3, 4, 5 ") +
+           QStringLiteral(" ") +
+           // O mês também como intervalo de datas, para o índice do diário por data: sem ele o
+           // Firebird percorre o exercício inteiro. Sem ORDER BY, as linhas saem na ordem do
+           // GROUP BY (a das chaves do agrupamento), que a condição a mais não muda.
+           (formaConsultas() == FormaConsultas::Otimizada ? intervaloDoMes(QStringLiteral("A.DATAE"), ctx.MES, ctx.Mexer) : QString()) +
+           QStringLiteral("GROUP BY 1, 2, 3, 4, 5 ") +
            QStringLiteral("  HAVING (SUM(COALESCE(A.DEBIT,0)) <> 0 OR SUM(COALESCE(A.CREDI,0)) <> 0) ");
 }
 

@@ -172,6 +172,61 @@ TEST_F(FirebirdTeste, InstantaneoVeOsDadosDoComecoEnquantoOutroGrava)
     EXPECT_THROW(foto.executar(QStringLiteral("DELETE FROM VALORES")), ErroBanco);
 }
 
+TEST_F(FirebirdTeste, ConsultasAvulsasVeemOQueOutroConfirmouDepois)
+{
+    // As consultas avulsas dividem uma transação da conexão: cada uma continua vendo o que os
+    // outros confirmaram antes de ela começar, como se tivesse a sua.
+    db::Conexao leitor(teste::parametros(caminho));
+    auto contar = [&] {
+        auto c = leitor.consultar(QStringLiteral("SELECT COUNT(*) FROM VALORES"));
+        c.proximo();
+        return c.texto(0);
+    };
+    EXPECT_EQ(contar(), QStringLiteral("0"));
+    con->executar(QStringLiteral("INSERT INTO VALORES (ID, VALOR) VALUES (1, 10)"));
+    EXPECT_EQ(contar(), QStringLiteral("1"));
+    db::Transacao t = con->iniciarTransacao();
+    t.executar(QStringLiteral("INSERT INTO VALORES (ID, VALOR) VALUES (2, 20)"));
+    EXPECT_EQ(contar(), QStringLiteral("1")); // ainda não confirmado
+    t.commit();
+    EXPECT_EQ(contar(), QStringLiteral("2"));
+}
+
+TEST_F(FirebirdTeste, ComandoReaproveitadoComOutrosParametros)
+{
+    for (int i = 1; i <= 3; ++i)
+        con->executar(QStringLiteral("INSERT INTO VALORES (ID, TEXTO) VALUES (?, ?)"), {i, QStringLiteral("T%1").arg(i)});
+    db::Conexao c(teste::parametros(caminho));
+    c.reaproveitarComandos(true);
+    db::Transacao t = c.iniciarTransacao(db::Isolamento::Instantaneo, true);
+    const QString sql = QStringLiteral("SELECT TEXTO FROM VALORES WHERE ID = ? OR ID = ? ORDER BY ID");
+    const db::EstatisticasBanco antes = db::estatisticasBanco();
+    auto ler = [&](db::Cursor& cur) {
+        QStringList l;
+        while (cur.proximo())
+            l.append(cur.texto(0));
+        return l.join(QLatin1Char(','));
+    };
+    {
+        auto a = t.consultar(sql, {1, 2});
+        // O mesmo texto com o primeiro cursor ainda aberto: outro preparo, cada um com seus valores.
+        auto b = t.consultar(sql, {3, 3});
+        EXPECT_EQ(ler(a), QStringLiteral("T1,T2"));
+        EXPECT_EQ(ler(b), QStringLiteral("T3"));
+    }
+    for (int i = 1; i <= 3; ++i) {
+        auto cur = t.consultar(sql, {i, 0});
+        EXPECT_EQ(ler(cur), QStringLiteral("T%1").arg(i));
+    }
+    // Parâmetros a menos: erro, e o comando continua servindo.
+    EXPECT_THROW(t.consultar(sql, {1}), Erro);
+    auto cur = t.consultar(sql, {2, 3});
+    EXPECT_EQ(ler(cur), QStringLiteral("T2,T3"));
+    const db::EstatisticasBanco depois = db::estatisticasBanco();
+    EXPECT_EQ(depois.preparos - antes.preparos, 2);
+    EXPECT_EQ(depois.execucoes - antes.execucoes, 6);
+}
+
 TEST_F(FirebirdTeste, CancelarDeOutraThreadEncerraOComandoEmAndamento)
 {
     EXPECT_EQ(con->esperandoDesdeMs(), -1);

@@ -130,7 +130,9 @@ void prepararReceitas(Instalacao& inst)
 // servidor: uma receita gravada duas vezes contaria duas.
 int atualizacoes(Instalacao& inst)
 {
-    db::Cursor c = inst.dm().Conexao().consultar(
+    // As tabelas de monitoramento são uma foto por transação: uma transação nova a cada contagem.
+    db::Transacao t = inst.dm().Conexao().iniciarTransacao(db::Isolamento::LeituraConfirmada, true);
+    db::Cursor c = t.consultar(
         QStringLiteral("SELECT R.MON$RECORD_UPDATES FROM MON$ATTACHMENTS A JOIN MON$RECORD_STATS R ON R.MON$STAT_ID = A.MON$STAT_ID "
                        "WHERE A.MON$ATTACHMENT_ID = CURRENT_CONNECTION"));
     return c.proximo() ? c.texto(0).toInt() : -1;

@@ -79,7 +79,9 @@ void trocarNoIni(const QString& pastaPrograma, const QString& de, const QString&
 bool esperandoNoServidor(Instalacao& inst, QProcess& p, const QString& comeco)
 {
     for (int i = 0; i < 600; ++i) {
-        auto c = inst.base().consultar(
+        // As tabelas de monitoramento são uma foto por transação: uma transação nova a cada olhada.
+        db::Transacao t = inst.base().iniciarTransacao(db::Isolamento::LeituraConfirmada, true);
+        auto c = t.consultar(
             QStringLiteral("SELECT COUNT(*) FROM MON$STATEMENTS WHERE MON$STATE = 1 AND MON$SQL_TEXT STARTING WITH ?"), {comeco});
         if (c.proximo() && c.texto(0) != QLatin1String("0"))
             return true;

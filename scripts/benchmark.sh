@@ -1,0 +1,189 @@
+#!/bin/bash
+# Medição da geração num mês grande, pelo motor embutido e por um servidor Firebird "em outra
+# cidade", comparada com a leitura do diário do mês. Um comando só:
+#
+#   scripts/benchmark.sh
+#
+#   LANCAMENTOS          lançamentos do diário no exercício (padrão 1000000; um décimo em março)
+#   ATRASO_MS            atraso de cada pacote em cada sentido (padrão 10, ida e volta de 20 ms)
+#   PORTA_PROXY          porta do procurador com atraso em 127.0.0.1 (padrão 3051)
+#   XANTO_BUILD_MEDICAO  compilação Release usada e criada se preciso (padrão: <fontes>/build-medicao)
+#
+# O que faz: compila em Release; sobe o servidor Firebird 3 desta máquina em 127.0.0.1
+# (scripts/servidor_firebird.sh); monta a demonstração e, numa cópia dela, carrega o diário grande
+# (scripts/benchmark/diario_grande.sql); põe entre o Xanto e o servidor o procurador com atraso
+# (scripts/benchmark/proxy_atraso.cpp), que conta as idas e voltas; e mede, para março da
+# entidade 1:
+#   - o grupo CONTÁBEIS do mês grande pelo motor embutido e pelo servidor com atraso, cada um ao
+#     lado da leitura de referência pelo mesmo caminho (o isql lendo o diário do mês, saída
+#     descartada): tempos, razão, idas e voltas e memória máxima do xanto-gerar;
+#   - os quatro grupos da demonstração pelo servidor com atraso, com as idas e voltas contadas e
+#     o orçamento (2 por comando distinto, 1 por nova execução, mais conexões e transações);
+#   - que os arquivos saem iguais byte a byte pelos dois caminhos e também com as consultas na
+#     forma literal das regras do tribunal (XANTO_CONSULTAS_LITERAIS), medida à parte.
+set -euo pipefail
+raiz=$(cd "$(dirname "$0")/.." && pwd)
+build=${XANTO_BUILD_MEDICAO:-$raiz/build-medicao}
+lancamentos=${LANCAMENTOS:-1000000}
+atraso=${ATRASO_MS:-10}
+porta=${PORTA_PROXY:-3051}
+pasta_servidor=${XANTO_TESTE_SERVIDOR_PASTA:-/var/lib/xanto-teste}
+usuario=${XANTO_USUARIO:-QRVZORP8}
+senha=${XANTO_SENHA:-kivo}
+
+for programa in isql-fb gfix /usr/bin/time cmake ninja; do
+  command -v "$programa" >/dev/null 2>&1 || "$raiz/scripts/instalar.sh" >/dev/null
+done
+command -v /usr/bin/time >/dev/null 2>&1 || apt-get install -y -q time >/dev/null
+
+echo "== Compilação Release em $build"
+cmake -S "$raiz" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DXANTO_TESTES=OFF >/dev/null
+cmake --build "$build" --target xanto-gerar xanto-criar-base xanto_engine >/dev/null
+cmake -S "$raiz/scripts/benchmark" -B "$build/medicao" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+  -DXANTO_RAIZ="$raiz" -DXANTO_BUILD="$build" >/dev/null
+cmake --build "$build/medicao" >/dev/null
+gerar="$build/app/xanto-gerar"
+proxy="$build/medicao/xanto-proxy-atraso"
+
+echo "== Servidor Firebird em 127.0.0.1"
+"$raiz/scripts/servidor_firebird.sh" iniciar
+
+trabalho="$pasta_servidor/medicao"
+rm -rf "$trabalho"
+mkdir -p "$trabalho"
+saida="$trabalho/saida"
+mkdir -p "$saida"
+
+# Uma instalação da demonstração com dois ZORP.INI: o do motor embutido (arquivo local) e o do
+# servidor pelo procurador (127.0.0.1/PORTA, o Firebird do Linux).
+montar() {
+  local pasta=$1
+  XANTO_BUILD="$build" sh "$raiz/scripts/criar_demo.sh" "$pasta" >/dev/null
+  local cidade="$pasta/ZORP_8/CIDADES/DEMO"
+  mkdir -p "$pasta/servidor"
+  printf '[ZORP]\r\nAno=2016\r\nServidor=127.0.0.1/%s\r\nSO_Servidor=LINUX\r\nCaminho_Base_Dados=%s/\r\nDiretorio_Servidor=%s/\r\n' \
+    "$porta" "$cidade" "$cidade" >"$pasta/servidor/ZORP.INI"
+}
+
+echo "== Demonstração e mês grande ($lancamentos lançamentos no exercício)"
+montar "$trabalho/demo"
+montar "$trabalho/grande"
+base="$trabalho/grande/ZORP_8/CIDADES/DEMO/ARQ2016/ZORP2016.FDB"
+gfix -user SYSDBA -write async "$base"
+sed "s/@LANCAMENTOS@/$lancamentos/" "$raiz/scripts/benchmark/diario_grande.sql" >"$trabalho/carga.sql"
+inicio=$(date +%s)
+isql-fb -q -bail -ch WIN1252 -user SYSDBA "$base" -i "$trabalho/carga.sql"
+echo "carga do diário: $(($(date +%s) - inicio)) s, base com $(du -m "$base" | cut -f1) MB"
+# O servidor roda como firebird e abre as bases desta pasta.
+chmod -R a+rwX "$trabalho"
+
+contagem="$trabalho/contagem.txt"
+pid_proxy=""
+parar_proxy() { [ -n "$pid_proxy" ] && kill "$pid_proxy" 2>/dev/null && wait "$pid_proxy" 2>/dev/null || true; pid_proxy=""; }
+trap parar_proxy EXIT
+iniciar_proxy() {
+  parar_proxy
+  "$proxy" "$porta" 3050 "$atraso" "$contagem" &
+  pid_proxy=$!
+  sleep 0.5
+}
+viagens() { sleep 0.3; cut -d' ' -f1 "$contagem"; }
+
+campo_time() { sed -n "s/^[[:space:]]*$1: //p" "$2"; }
+segundos() { # m:ss.cc ou h:mm:ss
+  echo "$1" | awk -F: '{ if (NF == 3) print $1 * 3600 + $2 * 60 + $3; else print $1 * 60 + $2 }'
+}
+
+# Roda o xanto-gerar e deixa em $t (s), $mem (MB) o tempo e a memória máxima.
+medir_gerar() {
+  local programa=$1 destino=$2
+  shift 2
+  rm -rf "$destino"
+  mkdir -p "$destino"
+  local codigo=0
+  /usr/bin/time -v -o "$destino.time" "$gerar" --pasta-programa "$programa" --entidade 1 --mes 03 --destino "$destino" "$@" \
+    >"$destino.txt" 2>&1 || codigo=$?
+  # 1 = arquivos com erro (a demonstração tem um CPF inválido de propósito): a geração terminou.
+  if [ "$codigo" -gt 1 ]; then
+    cat "$destino.txt" >&2
+    exit "$codigo"
+  fi
+  t=$(segundos "$(campo_time 'Elapsed (wall clock) time (h:mm:ss or m:ss)' "$destino.time")")
+  mem=$(($(campo_time 'Maximum resident set size (kbytes)' "$destino.time") / 1024))
+}
+
+# A leitura de referência: o diário do mês inteiro pelo isql, saída descartada.
+medir_referencia() {
+  local banco=$1
+  echo "SELECT * FROM CONDIA_TCE WHERE DATAE BETWEEN '2016-03-01' AND '2016-03-31';" >"$trabalho/referencia.sql"
+  local i0 i1
+  i0=$(date +%s%N)
+  ISC_USER=$usuario ISC_PASSWORD=$senha isql-fb -q -ch WIN1252 "$banco" -i "$trabalho/referencia.sql" >/dev/null
+  i1=$(date +%s%N)
+  ref=$(awk -v a="$i0" -v b="$i1" 'BEGIN { printf "%.2f", (b - a) / 1e9 }')
+}
+
+razao() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.1f", a / b }'; }
+
+echo
+echo "== Medições (março, entidade 1)"
+linhas=()
+# A leitura de referência não depende do Xanto: medida uma vez por caminho.
+medir_referencia "$base"
+ref_embutido=$ref
+iniciar_proxy
+medir_referencia "127.0.0.1/$porta:$base"
+v_ref=$(viagens)
+ref_servidor=$ref
+
+# Os casos para um xanto-gerar: $1 rótulo, $2 programa, $3 pasta de saída.
+medir_casos() {
+  local rotulo=$1 programa=$2 pasta=$3
+  gerar=$programa
+  # 1. Motor embutido.
+  medir_gerar "$trabalho/grande/programa2016" "$pasta/embutido" --grupos contabil
+  linhas+=("| $rotulo | embutido, mesma máquina | ${t} s | ${ref_embutido} s | $(razao "$t" "$ref_embutido") | - | ${mem} MB |")
+  # 2. Servidor com atraso.
+  iniciar_proxy
+  medir_gerar "$trabalho/grande/servidor" "$pasta/servidor" --grupos contabil
+  local v
+  v=$(viagens)
+  linhas+=("| $rotulo | servidor, ida e volta de $((2 * atraso)) ms | ${t} s | ${ref_servidor} s | $(razao "$t" "$ref_servidor") | ${v} (referência: ${v_ref}) | ${mem} MB |")
+  # 3. Os quatro grupos da demonstração pelo servidor com atraso.
+  iniciar_proxy
+  XANTO_ESTATISTICAS_BANCO=1 medir_gerar "$trabalho/demo/servidor" "$pasta/demo"
+  linhas+=("| $rotulo | demonstração, 4 grupos, servidor | ${t} s | - | - | $(viagens) | ${mem} MB |")
+  parar_proxy
+}
+
+if [ -n "${GERAR_ANTERIOR:-}" ]; then
+  medir_casos antes "$GERAR_ANTERIOR" "$saida/antes"
+fi
+medir_casos agora "$build/app/xanto-gerar" "$saida"
+gerar="$build/app/xanto-gerar"
+conexoes=$(sed -n 's/^banco: \([0-9]*\) conexoes.*/\1/p' "$saida/demo.txt")
+transacoes=$(sed -n 's/^banco: .*, \([0-9]*\) transacoes.*/\1/p' "$saida/demo.txt")
+preparos=$(sed -n 's/^banco: .*, \([0-9]*\) preparos.*/\1/p' "$saida/demo.txt")
+execucoes=$(sed -n 's/^banco: .*, \([0-9]*\) execucoes.*/\1/p' "$saida/demo.txt")
+# Cada conexão custa 6 idas e voltas (4 para entrar, 2 para sair); cada transação, 2.
+orcamento=$((2 * preparos + (execucoes - preparos) + 6 * conexoes + 2 * transacoes))
+
+# 4. Os mesmos bytes: pelos dois caminhos e com as consultas literais.
+medir_gerar_literal() { XANTO_CONSULTAS_LITERAIS=1 medir_gerar "$@"; }
+medir_gerar_literal "$trabalho/grande/programa2016" "$saida/literal" --grupos contabil
+t_literal=$t
+for destino in servidor literal; do
+  diff -r "$saida/embutido" "$saida/$destino" >/dev/null ||
+    { echo "ARQUIVOS DIFERENTES entre embutido e $destino" >&2; exit 1; }
+done
+
+echo
+echo "| | caso | geração | leitura de referência | razão | idas e voltas | memória máxima |"
+echo "|---|---|---|---|---|---|---|"
+printf '%s\n' "${linhas[@]}"
+echo
+echo "Orçamento de idas e voltas da demonstração: ${orcamento} (2 por comando distinto: ${preparos}; 1 por nova execução:" \
+  "$((execucoes - preparos)); 6 por conexão: ${conexoes}; 2 por transação: ${transacoes})."
+echo "Consultas na forma literal (embutido, grupo CONTÁBEIS): ${t_literal} s."
+echo "Arquivos iguais byte a byte: embutido, servidor e consultas literais ($(ls "$saida/embutido" | wc -l) arquivos," \
+  "$(cat "$saida/embutido"/*.rem | wc -l) linhas)."
