@@ -166,15 +166,17 @@ void FrmPrincipal::montar()
     connect(bErros, &QPushButton::clicked, this, [this] { protegido(this, [this] { BtnErrosClick(); }); });
     connect(bSite, &QPushButton::clicked, this, [this] { protegido(this, [this] { BtnSiteClick(); }); });
     connect(bGerar, &QPushButton::clicked, this, [this] { protegido(this, [this] { BtnGerarClick(); }); });
+    // As telas de configuração usam a conexão do módulo de dados: nunca abrem com uma geração em
+    // andamento (a barra lateral já fica desabilitada; a conferência vale também para atalhos).
     connect(bRec, &QPushButton::clicked, this, [this] {
         protegido(this, [this] {
-            if (m_telaReceitas)
+            if (m_telaReceitas && !emGeracao())
                 m_telaReceitas(this);
         });
     });
     connect(bEnt, &QPushButton::clicked, this, [this] {
         protegido(this, [this] {
-            if (m_telaEntidades)
+            if (m_telaEntidades && !emGeracao())
                 m_telaEntidades(this);
         });
     });
@@ -251,9 +253,15 @@ FrmGerar* FrmPrincipal::janelaGeracao() const
     return nullptr;
 }
 
+bool FrmPrincipal::emGeracao() const
+{
+    const FrmGerar* f = janelaGeracao();
+    return f && f->gerando();
+}
+
 FrmGerar* FrmPrincipal::BtnGerarClick()
 {
-    if (!m_dm)
+    if (!m_dm || emGeracao())
         return nullptr;
     // Uma janela de geração por vez: a nova substitui a aberta.
     for (QMdiSubWindow* s : m_mdi->subWindowList()) {
@@ -266,7 +274,12 @@ FrmGerar* FrmPrincipal::BtnGerarClick()
     QMdiSubWindow* sub = m_mdi->addSubWindow(f);
     sub->setAttribute(Qt::WA_DeleteOnClose);
     connect(f, &FrmGerar::geracaoIniciada, this, [this] { m_lateral->setEnabled(false); });
-    connect(f, &FrmGerar::geracaoTerminada, this, [this] { m_lateral->setEnabled(true); });
+    connect(f, &FrmGerar::geracaoTerminada, this, [this] {
+        m_lateral->setEnabled(true);
+        // Fechar pedido durante a geração: agora que ela parou, a janela fecha (depois da filha).
+        if (m_fecharAoTerminar)
+            QTimer::singleShot(0, this, [this] { close(); });
+    });
     sub->showMaximized();
     setUpdatesEnabled(true);
     protegido(f, [f] { f->FormShow(); });
@@ -292,7 +305,12 @@ void FrmPrincipal::BtnErrosClick()
 
 void FrmPrincipal::BtnSiteClick()
 {
-    interacao().abrirEndereco(siteEContas() + QStringLiteral("/eContas/login.jsf"));
+    const QString endereco = siteEContas() + QStringLiteral("/eContas/login.jsf");
+    if (!interacao().abrirEndereco(endereco))
+        mostrar(this, QStringLiteral("Atenção"), Icone::Aviso,
+                QStringLiteral("Não foi possível abrir o site do E-Contas no navegador:") + QChar(13) + endereco + QChar(13) +
+                    QStringLiteral("Confira se há um navegador instalado e escolhido como padrão neste computador, ou digite o "
+                                   "endereço no navegador."));
 }
 
 void FrmPrincipal::SbSairClick()
@@ -314,10 +332,12 @@ void FrmPrincipal::SbSairClick()
 
 void FrmPrincipal::closeEvent(QCloseEvent* e)
 {
-    // Com uma geração em andamento a janela não fecha: a geração para primeiro.
+    // Com uma geração em andamento a janela não fecha sem perguntar; no "Sim" a geração para e a
+    // janela fecha quando ela terminar de parar.
     if (FrmGerar* f = janelaGeracao(); f && f->gerando()) {
-        f->BtnCancelClick();
         e->ignore();
+        if (f->perguntarCancelamento(true))
+            m_fecharAoTerminar = true;
         return;
     }
     QMainWindow::closeEvent(e);

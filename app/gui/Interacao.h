@@ -20,6 +20,12 @@ class Interacao {
 public:
     virtual ~Interacao() = default;
     virtual void mensagem(QWidget* dono, const QString& titulo, Icone icone, const QString& texto) = 0;
+    // Com um texto à parte em "Detalhes" (o erro original do Firebird, por exemplo).
+    virtual void mensagemComDetalhes(QWidget* dono, const QString& titulo, Icone icone, const QString& texto, const QString& detalhes)
+    {
+        Q_UNUSED(detalhes);
+        mensagem(dono, titulo, icone, texto);
+    }
     // Sim/Não; `naoPadrao` deixa o "Não" pré-selecionado.
     virtual bool pergunta(QWidget* dono, const QString& titulo, const QString& texto, bool naoPadrao) = 0;
     // Pasta escolhida, ou vazio quando o usuário desiste.
@@ -42,6 +48,9 @@ inline void mostrar(QWidget* dono, const QString& titulo, Icone icone, const QSt
 {
     interacao().mensagem(dono, titulo, icone, texto);
 }
+
+// Mostra as caixas de uma tradução de erro, sem os passos de reconexão e encerramento.
+void mostrarCaixas(QWidget* dono, const Traducao& t);
 
 // O tratador único de erros: traduz em português e mostra; conexão perdida reconecta;
 // o impasse (deadlock) encerra o programa depois da mensagem.
