@@ -7,7 +7,7 @@
 // contador), para que nenhuma imagem leve o caminho da máquina onde foi feita.
 #include "app/gui/FrmGerar.h"
 #include "app/gui/FrmPrincipal.h"
-#include "app/gui/Interacao.h"
+#include "ui/Interacao.h"
 #include "app/gui/RelLog.h"
 #include "app/gui/TraducaoQt.h"
 #include "config/Caminhos.h"
@@ -51,7 +51,10 @@ public:
 
 void gravar(QWidget* w, const QString& pasta, const QString& nome)
 {
-    QCoreApplication::processEvents();
+    // Os ajustes de tamanho vêm em mais de uma volta do laço de eventos (a lista de escolha
+    // calcula as colunas depois de saber a largura).
+    for (int i = 0; i < 5; ++i)
+        QCoreApplication::processEvents();
     const QString caminho = QDir(pasta).filePath(nome);
     w->grab().save(caminho);
     std::printf("tela: %s\n", qUtf8Printable(caminho));

@@ -3,7 +3,7 @@
 //   xanto [--pasta-programa PASTA]
 #include "app/gui/FrmGerar.h"
 #include "app/gui/FrmPrincipal.h"
-#include "app/gui/Interacao.h"
+#include "ui/Interacao.h"
 #include "app/gui/TraducaoQt.h"
 #include "config/Caminhos.h"
 #include "config/TrataErros.h"

@@ -1,8 +1,8 @@
 #include "app/gui/FrmGerar.h"
 
 #include "app/gui/ExecucaoGeracao.h"
-#include "app/gui/Icones.h"
-#include "app/gui/Interacao.h"
+#include "ui/Icones.h"
+#include "ui/Interacao.h"
 #include "app/gui/RelLog.h"
 #include "config/Caminhos.h"
 #include "config/Ini.h"
@@ -248,7 +248,9 @@ QWidget* FrmGerar::montarAbaGeracao()
     // larguras crescem com cada arquivo (alargarColunas): recalcular a coluna inteira a cada
     // mudança, como o ajuste automático do cabeçalho faz, pesa numa sequência de arquivos rápidos.
     m_arquivos->header()->setStretchLastSection(true);
-    m_arquivos->setMinimumHeight(140);
+    for (int c = 0; c < 6; ++c)
+        m_arquivos->setColumnWidth(c, m_arquivos->header()->sectionSizeHint(c));
+    m_arquivos->setMinimumHeight(110);
     m_arquivos->headerItem()->setTextAlignment(1, Qt::AlignCenter);
     l->addWidget(m_arquivos, 1);
     connect(m_arquivos, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem* item) {
@@ -291,7 +293,7 @@ QWidget* FrmGerar::montarAbaGeracao()
         img->setPixmap(pixmapArquivo(icone, 16));
         legenda->addWidget(img);
         legenda->addWidget(new QLabel(QString::fromUtf8(texto)));
-        legenda->addSpacing(16);
+        legenda->addSpacing(10);
     }
     legenda->addStretch(1);
     l->addLayout(legenda);
@@ -597,8 +599,15 @@ bool FrmGerar::perguntarCancelamento(bool fecharDepois)
 
 bool FrmGerar::eventFilter(QObject* alvo, QEvent* e)
 {
-    if (alvo == m_lista->viewport() && e->type() == QEvent::Resize)
-        ajustarColunasEscolha();
+    // A altura da lista muda com o número de colunas: fora do próprio evento de tamanho, para a
+    // aba que rola acompanhar a altura nova.
+    if (alvo == m_lista->viewport() && e->type() == QEvent::Resize && !m_ajustePendente) {
+        m_ajustePendente = true;
+        QTimer::singleShot(0, this, [this] {
+            m_ajustePendente = false;
+            ajustarColunasEscolha();
+        });
+    }
     return QWidget::eventFilter(alvo, e);
 }
 

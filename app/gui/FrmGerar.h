@@ -157,6 +157,7 @@ private:
     bool m_sincronizando = false;
     int m_larguraTextoEscolha = 0;
     int m_alturaItemEscolha = 20;
+    bool m_ajustePendente = false;
 };
 
 } // namespace xanto::gui

@@ -2,8 +2,8 @@
 
 #include "app/gui/FrmAguarde.h"
 #include "app/gui/FrmGerar.h"
-#include "app/gui/Icones.h"
-#include "app/gui/Interacao.h"
+#include "ui/Icones.h"
+#include "ui/Interacao.h"
 #include "app/gui/RelLog.h"
 #include "config/Ajustes.h"
 #include "config/Caminhos.h"
@@ -155,6 +155,8 @@ void FrmPrincipal::montar()
     statusBar()->addWidget(m_data);
     statusBar()->addWidget(m_hora);
     statusBar()->addWidget(m_exercicio);
+    // Numa tela estreita o nome da entidade é que encolhe, sem empurrar os outros painéis.
+    m_cliente->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     statusBar()->addWidget(m_cliente, 1);
     statusBar()->addWidget(m_versao);
     m_relogio = new QTimer(this);

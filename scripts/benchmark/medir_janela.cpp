@@ -6,7 +6,7 @@
 //   xanto-medir-janela --pasta-programa PASTA --destino PASTA [--entidade N] [--mes MM]
 #include "app/gui/FrmGerar.h"
 #include "app/gui/FrmPrincipal.h"
-#include "app/gui/Interacao.h"
+#include "ui/Interacao.h"
 #include "config/Caminhos.h"
 #include "db/ModuloDados.h"
 

@@ -4,7 +4,7 @@
 #include "apoio/Instalacao.h"
 #include "app/gui/FrmGerar.h"
 #include "app/gui/FrmPrincipal.h"
-#include "app/gui/Interacao.h"
+#include "ui/Interacao.h"
 #include "app/gui/RelLog.h"
 #include "app/gui/TraducaoQt.h"
 #include "config/Ini.h"
@@ -25,6 +25,7 @@
 #include <QPrinter>
 #include <QProcess>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QShortcut>
 #include <QCoreApplication>
 #include <QTabWidget>
@@ -322,13 +323,18 @@ TEST_F(Janelas, ListaDeArquivosELogDepoisDeUmaGeracaoComErros)
     EXPECT_EQ(ui->previas, 1);
     EXPECT_EQ(ui->paginasImpressas, 1);
 
-    // Ordem e filtro escolhidos não passam para a geração seguinte: o erro dela aparece.
+    // Ordem, filtro e rolagem da grade não passam para a geração seguinte: o erro dela aparece,
+    // com as colunas da mensagem à vista.
     ORDENA_GRID(*g->filtroLog(), ModeloLog::Registro);
     g->filtroTipo()->setCurrentIndex(1);
+    QScrollBar* rolagem = g->gradeLog()->horizontalScrollBar();
+    ASSERT_GT(rolagem->maximum(), 0);
+    rolagem->setValue(rolagem->maximum());
     gerar(g);
     EXPECT_EQ(g->filtroTipo()->currentIndex(), 2);
     EXPECT_EQ(g->filtroLog()->sortColumn(), -1);
     EXPECT_EQ(g->filtroLog()->rowCount(), 1);
+    EXPECT_EQ(rolagem->value(), 0);
 }
 
 TEST_F(Janelas, CancelarDuranteUmaConsultaLongaVoltaAoRepousoEMarcaOArquivo)

@@ -1,4 +1,4 @@
-#include "app/gui/Icones.h"
+#include "ui/Icones.h"
 
 #include <QHash>
 #include <QLabel>

@@ -1,4 +1,4 @@
-#include "app/gui/Interacao.h"
+#include "ui/Interacao.h"
 
 #include "engine/Geracao.h"
 #include "util/PedidoEncerramento.h"
