@@ -16,6 +16,7 @@
 #include <QElapsedTimer>
 #include <QMdiSubWindow>
 #include <QProgressBar>
+#include <QThread>
 #include <QTimer>
 #include <QDir>
 #include <QFile>
@@ -382,6 +383,39 @@ TEST_F(Janelas, CancelarDuranteUmaConsultaLongaVoltaAoRepousoEMarcaOArquivo)
     EXPECT_TRUE(g->painelSelecao()->isEnabled());
     EXPECT_TRUE(g->botaoGerar()->isEnabled());
     EXPECT_TRUE(p.barraLateral()->isEnabled());
+}
+
+// EMPENHO.REM que espera o teste mexer na janela antes de seguir.
+std::atomic<bool> g_esperando{false};
+std::atomic<bool> g_seguir{false};
+void construtorQueEspera(Geracao& g)
+{
+    g.ctx.ArqREM = QStringLiteral("EMPENHO.REM");
+    if (!g.Cria_Arquivo())
+        return;
+    g_esperando = true;
+    while (!g_seguir)
+        QThread::msleep(5);
+    g.Fechar_Arquivo();
+}
+
+TEST_F(Janelas, EscolhaMexidaDuranteAGeracaoNaoMudaAGeracao)
+{
+    // A lista de escolha é copiada na partida: desmarcar tudo no meio não tira o arquivo seguinte.
+    Instalacao inst;
+    FrmPrincipal p;
+    p.definirModulo(&inst.dm());
+    FrmGerar* g = abrirGeracao(p, inst);
+    g_esperando = false;
+    g_seguir = false;
+    g->definirConstrutores(busca({{"EMPENHO", construtorQueEspera}, {"LIQUIDACAO", construtorVazio}}));
+    g->BtnOkClick();
+    ASSERT_TRUE(esperar([] { return g_esperando.load(); }));
+    g->marcarTodos()->setChecked(false);
+    g_seguir = true;
+    ASSERT_TRUE(esperar([g] { return !g->gerando(); }));
+    EXPECT_EQ(g->arquivos()->topLevelItemCount(), 2);
+    EXPECT_TRUE(QFile::exists(inst.destino() + QStringLiteral("/liquidacao.rem")));
 }
 
 TEST_F(Janelas, FecharOuEscDuranteAGeracaoPerguntaAntes)
