@@ -152,6 +152,10 @@ void FrmGerar::montar()
         m_relogioGeral->setSingleShot(true);
         m_relogioGeral->setInterval(50);
         connect(m_relogioGeral, &QTimer::timeout, this, [this] { m_barraGeral->setValue(m_valorGeral); });
+        m_relogioBarra = new QTimer(this);
+        m_relogioBarra->setSingleShot(true);
+        m_relogioBarra->setInterval(50);
+        connect(m_relogioBarra, &QTimer::timeout, this, [this] { mostrarBarraAtual(); });
         m_rotuloGeral = new QLabel;
         m_rotuloGeral->setMinimumWidth(0);
         l->addWidget(m_rotuloGeral, 1);
@@ -791,21 +795,28 @@ void FrmGerar::aoCriarArquivo(const QString& arquivo, const QString& grupo)
     m_linhaAtual = item;
     alargarColunas(item);
     m_arquivos->scrollToItem(item);
+    m_relogioBarra->start();
     ++m_arquivosFeitos;
     avancarGeral(m_arquivosFeitos - 1);
     m_rotuloGeral->setText(QStringLiteral("Arquivo %1 de %2: %3").arg(m_arquivosFeitos).arg(m_arquivosPrevistos).arg(arquivo));
+}
+
+void FrmGerar::mostrarBarraAtual()
+{
+    // A barra só aparece no arquivo que demora (mais de 50 ms): os arquivos pequenos, criados e
+    // fechados em seguida, não criam e apagam um widget cada. Numa consulta longa ela corre
+    // enquanto o banco trabalha, antes do primeiro registro.
+    if (!m_linhaAtual || m_barraAtual)
+        return;
+    m_barraAtual = new BarraRegistros;
+    m_arquivos->setItemWidget(m_linhaAtual, 2, m_barraAtual);
 }
 
 void FrmGerar::aoLerRegistros(qint64 lidos)
 {
     if (!m_linhaAtual)
         return;
-    // A barra só aparece no arquivo que demora (o primeiro progresso chega depois de 50 ms): os
-    // arquivos pequenos, criados e fechados em seguida, não criam e apagam um widget cada.
-    if (!m_barraAtual) {
-        m_barraAtual = new BarraRegistros;
-        m_arquivos->setItemWidget(m_linhaAtual, 2, m_barraAtual);
-    }
+    mostrarBarraAtual();
     static_cast<BarraRegistros*>(m_barraAtual)->definir(lidos);
 }
 

@@ -101,6 +101,7 @@ private:
     void ajustarColunasEscolha();
     void alargarColunas(const QTreeWidgetItem* item);
     void avancarGeral(int valor);
+    void mostrarBarraAtual();
 
     // O que a geração conta, já na thread da janela.
     void aoCriarArquivo(const QString& arquivo, const QString& grupo);
@@ -137,6 +138,7 @@ private:
     QProgressBar* m_barraGeral = nullptr;
     QLabel* m_rotuloGeral = nullptr;
     QTimer* m_relogioGeral = nullptr;
+    QTimer* m_relogioBarra = nullptr;
     int m_valorGeral = 0;
     int m_arquivosFeitos = 0;
     int m_arquivosPrevistos = 0;

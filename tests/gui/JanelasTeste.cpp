@@ -361,6 +361,8 @@ TEST_F(Janelas, CancelarDuranteUmaConsultaLongaVoltaAoRepousoEMarcaOArquivo)
     EXPECT_TRUE(g->rotuloGeral()->text().startsWith(QStringLiteral("Arquivo 2 de 2"))) << g->rotuloGeral()->text().toStdString();
     EXPECT_EQ(g->barraGeral()->maximum(), 2);
     EXPECT_EQ(g->barraGeral()->value(), 1);
+    // A barra do arquivo corre enquanto o banco trabalha, antes do primeiro registro.
+    ASSERT_TRUE(esperar([g] { return g->arquivos()->itemWidget(g->arquivos()->topLevelItem(1), 2) != nullptr; }));
 
     g->botaoCancelar()->click();
     ASSERT_TRUE(esperar([g] { return !g->gerando(); }));
