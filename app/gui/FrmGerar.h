@@ -38,8 +38,8 @@ public:
 
     // Preparação da janela (lista de entidades, XANTOPARAM.INI, lista de escolha).
     void FormShow();
-    // Confere a entidade e a pasta e começa a geração na thread dela; o desfecho (e os seus três
-    // resultados) vem quando ela termina.
+    // Confere a entidade e a pasta e começa a geração na thread dela; o desfecho (erros,
+    // advertências, sucesso ou parada) vem quando ela termina.
     void BtnOkClick();
     // Fecha a janela, ou para a geração em andamento.
     void BtnCancelClick();
