@@ -387,6 +387,30 @@ TEST_F(Janelas, CancelarDuranteUmaConsultaLongaVoltaAoRepousoEMarcaOArquivo)
     EXPECT_TRUE(p.barraLateral()->isEnabled());
 }
 
+TEST_F(Janelas, ArquivoInterrompidoPorErroMostraOEstadoEOErro)
+{
+    Instalacao inst;
+    FrmPrincipal p;
+    p.definirModulo(&inst.dm());
+    FrmGerar* g = abrirGeracao(p, inst);
+    FuncaoConstrutor quebra = [](Geracao& ge) {
+        ge.ctx.ArqREM = QStringLiteral("EMPENHO.REM");
+        if (!ge.Cria_Arquivo())
+            return;
+        ge.GravaLinha(QStringLiteral("PRIMEIRA"));
+        ge.SQL(QStringLiteral("SELECT * FROM TABELA_QUE_NAO_EXISTE"), true);
+    };
+    g->definirConstrutores(busca({{"EMPENHO", quebra}, {"LIQUIDACAO", construtorVazio}}));
+    gerar(g);
+    ASSERT_EQ(g->arquivos()->topLevelItemCount(), 1);
+    EXPECT_EQ(g->arquivos()->topLevelItem(0)->text(1), textoEstado(EstadoArquivo::NaoGerado));
+    EXPECT_EQ(inst.linhas(QStringLiteral("empenho.rem.parcial")), QStringList{"PRIMEIRA"});
+    ASSERT_EQ(ui->caixas.size(), 1);
+    EXPECT_TRUE(ui->caixas[0].texto.contains(QStringLiteral("TABELA_QUE_NAO_EXISTE"))) << ui->caixas[0].texto.toStdString();
+    EXPECT_TRUE(g->botaoGerar()->isEnabled());
+    EXPECT_TRUE(p.barraLateral()->isEnabled());
+}
+
 // EMPENHO.REM que espera o teste mexer na janela antes de seguir.
 std::atomic<bool> g_esperando{false};
 std::atomic<bool> g_seguir{false};
