@@ -21,6 +21,7 @@
 #include <QFileInfo>
 
 #include <atomic>
+#include <memory>
 #include <cstdio>
 #include <mutex>
 
@@ -248,7 +249,21 @@ int main(int argc, char** argv)
             return SaidaFalha;
         }
 
-        TDM dm;
+        std::unique_ptr<TDM> modulo;
+        try {
+            modulo = std::make_unique<TDM>();
+        } catch (const ErroBanco& e) {
+            // A base que não abre: o que houve, onde e o que conferir; o texto do Firebird depois.
+            QString banco;
+            try {
+                banco = QDir::toNativeSeparators(parametrosExercicio().banco);
+            } catch (...) {
+            }
+            const Traducao t = traduzirFalhaAbertura(e, banco);
+            erro(textoTraducao(t).replace(QChar(13), QChar(10)) + QStringLiteral("\nDetalhes: ") + e.mensagem());
+            return SaidaFalha;
+        }
+        TDM& dm = *modulo;
         db::Vigia vigiaPartida(dm.Conexao(), 0);
         struct DesligaVigia {
             ~DesligaVigia() { ligarVigiaPartida(nullptr); }

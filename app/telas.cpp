@@ -1,23 +1,31 @@
-// xanto-telas: desenha as janelas do Xanto sem tela (plataforma offscreen), em 1366x768, e grava
-// PNG de cada uma, o relatório do log em PDF e a sua primeira página em PNG. Usado pelo script
-// scripts/telas.sh para conferir a aparência e para as imagens do README.
-//   xanto-telas --pasta-programa PASTA --destino PASTA --saida PASTA [--mes MM]
+// xanto-telas: desenha as janelas do Xanto sem tela (plataforma offscreen), em 1366x768 e, a
+// janela de geração e a escolha dos arquivos, também em 1024x600; grava PNG de cada uma, o
+// relatório do log em PDF e a sua primeira página em PNG. Usado pelo script scripts/telas.sh para
+// conferir a aparência e para as imagens do README.
+//   xanto-telas --pasta-programa PASTA --destino PASTA --saida PASTA [--mes MM] [--pasta-mostrada TEXTO]
+// A geração grava em --destino; o campo da pasta mostra --pasta-mostrada (uma pasta como a de um
+// contador), para que nenhuma imagem leve o caminho da máquina onde foi feita.
 #include "app/gui/FrmGerar.h"
 #include "app/gui/FrmPrincipal.h"
-#include "app/gui/Interacao.h"
+#include "ui/Interacao.h"
 #include "app/gui/RelLog.h"
+#include "app/gui/TraducaoQt.h"
 #include "config/Caminhos.h"
 #include "db/ModuloDados.h"
+#include "screens/FrmConfigREC.h"
+#include "screens/FrmEntidade.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QEventLoop>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QTabWidget>
 #include <QTableView>
+#include <QTimer>
 
 #include <cstdio>
 
@@ -43,7 +51,10 @@ public:
 
 void gravar(QWidget* w, const QString& pasta, const QString& nome)
 {
-    QCoreApplication::processEvents();
+    // Os ajustes de tamanho vêm em mais de uma volta do laço de eventos (a lista de escolha
+    // calcula as colunas depois de saber a largura).
+    for (int i = 0; i < 5; ++i)
+        QCoreApplication::processEvents();
     const QString caminho = QDir(pasta).filePath(nome);
     w->grab().save(caminho);
     std::printf("tela: %s\n", qUtf8Printable(caminho));
@@ -55,7 +66,9 @@ int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
+    gui::carregarTraducoesQt();
     QString destino, saida, mes = QStringLiteral("01");
+    QString mostrada = QStringLiteral("C:\\Users\\contador\\Documents\\E-CONTAS\\");
     const QStringList a = app.arguments();
     for (qsizetype i = 1; i + 1 < a.size(); i += 2) {
         if (a[i] == QLatin1String("--pasta-programa"))
@@ -66,6 +79,8 @@ int main(int argc, char** argv)
             saida = a[i + 1];
         else if (a[i] == QLatin1String("--mes"))
             mes = a[i + 1];
+        else if (a[i] == QLatin1String("--pasta-mostrada"))
+            mostrada = a[i + 1];
     }
     if (destino.isEmpty() || saida.isEmpty()) {
         std::fprintf(stderr, "uso: xanto-telas --pasta-programa PASTA --destino PASTA --saida PASTA [--mes MM]\n");
@@ -84,14 +99,19 @@ int main(int argc, char** argv)
         gravar(&principal, saida, QStringLiteral("01-principal.png"));
 
         gui::FrmGerar* g = principal.BtnGerarClick();
-        g->pasta()->setText(QDir(destino).absolutePath() + QLatin1Char('/'));
+        g->pasta()->setText(mostrada);
         g->meses()->setCurrentIndex(mes.toInt() - 1);
         gravar(&principal, saida, QStringLiteral("02-geracao.png"));
         g->abas()->setCurrentIndex(2);
         gravar(&principal, saida, QStringLiteral("03-escolha.png"));
         g->abas()->setCurrentIndex(0);
 
+        // A geração roda na thread dela: espera a janela voltar ao repouso.
+        g->pasta()->setText(QDir(destino).absolutePath() + QLatin1Char('/'));
         gui::protegido(g, [g] { g->BtnOkClick(); });
+        while (g->gerando())
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+        g->pasta()->setText(mostrada);
         g->abas()->setCurrentIndex(0);
         gravar(&principal, saida, QStringLiteral("04-geracao-apos.png"));
         g->abas()->setCurrentIndex(1);
@@ -99,6 +119,31 @@ int main(int argc, char** argv)
             g->gradeLog()->selectRow(0);
         g->gradeLog()->setFocus();
         gravar(&principal, saida, QStringLiteral("05-log.png"));
+
+        // Tela pequena (netbook, projetor): a mesma janela em 1024x600.
+        principal.resize(1024, 600);
+        g->abas()->setCurrentIndex(0);
+        gravar(&principal, saida, QStringLiteral("07-geracao-1024x600.png"));
+        g->abas()->setCurrentIndex(2);
+        gravar(&principal, saida, QStringLiteral("08-escolha-1024x600.png"));
+        g->abas()->setCurrentIndex(1);
+        gravar(&principal, saida, QStringLiteral("09-log-1024x600.png"));
+        principal.resize(1366, 768);
+        g->abas()->setCurrentIndex(0);
+
+        // As telas de configuração, abertas sobre a principal como o contador as vê.
+        {
+            telas::TFrmConfigREC receitas(dm, &principal);
+            receitas.FormShow();
+            receitas.show();
+            gravar(&receitas, saida, QStringLiteral("10-receitas.png"));
+        }
+        {
+            telas::TFrmEntidade entidades(dm, &principal);
+            entidades.FormShow();
+            entidades.show();
+            gravar(&entidades, saida, QStringLiteral("11-entidades.png"));
+        }
 
         const gui::DadosRelatorio dados = gui::dadosRelatorio(dm, g->modeloLog()->entradas());
         const int paginas = gui::gravarRelLogPdf(QDir(saida).filePath(QStringLiteral("06-relatorio-log.pdf")), dados);

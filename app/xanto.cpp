@@ -1,8 +1,10 @@
 // xanto: o programa do contador. Partida: janela principal, módulo de dados (conexão com a base
 // do exercício e sonda do plano de contas do TCE), verificações e então o laço de eventos.
 //   xanto [--pasta-programa PASTA]
+#include "app/gui/FrmGerar.h"
 #include "app/gui/FrmPrincipal.h"
-#include "app/gui/Interacao.h"
+#include "ui/Interacao.h"
+#include "app/gui/TraducaoQt.h"
 #include "config/Caminhos.h"
 #include "config/TrataErros.h"
 #include "db/ModuloDados.h"
@@ -25,12 +27,15 @@ using namespace xanto;
 namespace {
 
 std::atomic<bool> g_encerrar{false};
+gui::FrmPrincipal* g_janela = nullptr;
 
 // SIGTERM (logoff, `kill`) ou Ctrl+C no terminal: fecha como o botão de fechar, com a geração
-// em andamento parada antes. Roda na thread da janela; espera a geração terminar de parar.
+// em andamento parada antes. Roda na thread da janela; espera a geração terminar de parar e a
+// janela de geração voltar ao repouso (assim o fechar não pergunta nada).
 void encerrarPorPedido()
 {
-    if (Geracao::algumaEmAndamento()) {
+    const gui::FrmGerar* geracao = g_janela ? g_janela->janelaGeracao() : nullptr;
+    if (Geracao::algumaEmAndamento() || (geracao && geracao->gerando())) {
         QTimer::singleShot(50, qApp, encerrarPorPedido);
         return;
     }
@@ -46,12 +51,15 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Xanto"));
     QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
+    // As caixas prontas do Qt em português, seja qual for o idioma do sistema.
+    gui::carregarTraducoesQt();
     const QStringList args = app.arguments();
     for (qsizetype i = 1; i < args.size(); ++i)
         if (args[i] == QLatin1String("--pasta-programa") && i + 1 < args.size())
             definirPastaPrograma(QFileInfo(args[++i]).absoluteFilePath());
 
     gui::FrmPrincipal janela;
+    g_janela = &janela;
     std::unique_ptr<TDM> dm;
     try {
         const QString pastaIni = camIniUsuario(QStringLiteral("ZORP.INI"), false);
@@ -70,6 +78,15 @@ int main(int argc, char** argv)
         });
     } catch (const ErroInicializacao& e) {
         gui::mostrar(nullptr, e.titulo(), gui::Icone::Erro, e.mensagem());
+        return 2;
+    } catch (const ErroBanco& e) {
+        // A base que não abre: o que houve, onde e o que conferir, com o texto do Firebird à parte.
+        QString banco;
+        try {
+            banco = QDir::toNativeSeparators(parametrosExercicio().banco);
+        } catch (...) {
+        }
+        gui::mostrarCaixas(nullptr, traduzirFalhaAbertura(e, banco));
         return 2;
     } catch (const std::exception& e) {
         gui::tratarErro(nullptr, e);

@@ -21,6 +21,7 @@ struct MensagemErro {
     QString titulo;
     enum class Icone { Informacao, Aviso, Erro } icone = Icone::Informacao;
     QString texto; // linhas separadas por retorno de carro (QChar(13))
+    QString detalhes = {}; // texto original (do Firebird), mostrado à parte em "Detalhes"
 
     bool operator==(const MensagemErro&) const = default;
 };
@@ -59,6 +60,11 @@ Traducao traduzirErro(TipoErro tipo, const QString& mensagem, qint64 codigo, boo
 
 // Erro do cliente Firebird pelo código do servidor (gdscode).
 Traducao TrataErroIB(qint64 codigo, const QString& mensagem) noexcept;
+
+// A base do exercício que não abre na partida (arquivo que não existe, servidor fora do alcance,
+// usuário recusado): o que houve, onde (`banco`: o arquivo, ou "servidor:caminho") e o que
+// conferir, numa caixa de erro com o texto original do Firebird nos detalhes.
+Traducao traduzirFalhaAbertura(const std::exception& e, const QString& banco) noexcept;
 
 // true quando um depurador está ligado a este processo.
 bool depuradorAnexado() noexcept;

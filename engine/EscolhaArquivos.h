@@ -30,6 +30,10 @@ const QStringList& listaJuridico();
 
 class EscolhaArquivos {
 public:
+    EscolhaArquivos() = default;
+    // Cópia da lista como está agora (a geração da janela trabalha com a sua, tirada na partida).
+    EscolhaArquivos(const EscolhaArquivos& outra) : m_entradas(outra.entradas()) {}
+    EscolhaArquivos& operator=(const EscolhaArquivos&) = delete;
     // Limpa e acrescenta as listas dos grupos marcados (CONTÁBIL, ORÇAMENTO, EXECUÇÃO, ATOS
     // JURÍDICOS), depois aplica "Marcar/Desmarcar Todos." com o estado dado.
     void PreencheEscolheArq(const GruposEscolhidos& grupos, bool marcarTodos);

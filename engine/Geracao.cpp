@@ -165,13 +165,13 @@ void Geracao::parar()
         m_vigia->pedirParada();
 }
 
-void Geracao::abrirConexao()
+void Geracao::abrirConexao(const std::optional<db::ParametrosConexao>& parametrosDados)
 {
     // Mesma base, usuário e ajustes do módulo de dados, numa conexão só da geração (o motor
     // embutido aceita outra conexão do mesmo processo).
     // Em UTF8: um texto que o Windows-1252 não tem chega inteiro e vira "?" no arquivo, com aviso
     // no log, em vez de parar a geração com erro de conversão do servidor.
-    db::ParametrosConexao parametros = m_dm.Conexao().parametros();
+    db::ParametrosConexao parametros = parametrosDados ? *parametrosDados : m_dm.Conexao().parametros();
     parametros.charset = QStringLiteral("UTF8");
     m_conexao = std::make_unique<db::Conexao>(parametros);
     // A consulta de cada conta, de cada licitação...: preparada uma vez, executada muitas.
@@ -460,8 +460,12 @@ ResultadoGeracao Geracao::executar(const OpcoesGeracao& opcoes)
         throw Erro(QStringLiteral("Já existe uma geração de arquivos em andamento."));
     Executando guarda{this, m_executando};
 
-    m_dm.reabrirCliente();
-    ctx.Mexer = m_dm.cliente().mexer.trimmed();
+    if (opcoes.exercicio) {
+        ctx.Mexer = opcoes.exercicio->trimmed();
+    } else {
+        m_dm.reabrirCliente();
+        ctx.Mexer = m_dm.cliente().mexer.trimmed();
+    }
     ctx.ErroIgnorado = 0;
     ctx.QtdErros = 0;
     ctx.ErrosGeral = 0;
@@ -494,7 +498,7 @@ ResultadoGeracao Geracao::executar(const OpcoesGeracao& opcoes)
         ~Encerra() { g.encerrarConexao(); }
     } encerra{*this};
     try {
-        abrirConexao();
+        abrirConexao(opcoes.conexao);
     } catch (...) {
         if (ctx.PararProgresso.load())
             return desfecho();

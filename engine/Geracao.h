@@ -51,6 +51,11 @@ struct OpcoesGeracao {
     QString mes;     // 1 a 12 (3 ou 03)
     QString destino; // pasta existente
     GruposEscolhidos grupos;
+    // Lidos antes por quem chama, quando a geração roda noutra thread (a janela): o exercício da
+    // ficha do cliente e os parâmetros da conexão do módulo de dados, cuja conexão só a thread da
+    // janela usa. Sem valor, a geração relê a ficha e copia os parâmetros ela mesma.
+    std::optional<QString> exercicio = {};
+    std::optional<db::ParametrosConexao> conexao = {};
 };
 
 // SemTrava: arquivos completos e sem erros, mas a trava do diário não pôde ser aplicada (a
@@ -141,7 +146,7 @@ private:
     void fecharArquivo(bool porErro);
     void limparArquivosAnteriores(const QList<PassoGeracao>& passos);
     ResultadoGeracao desfecho();
-    void abrirConexao();
+    void abrirConexao(const std::optional<db::ParametrosConexao>& parametrosDados);
     void encerrarConexao() noexcept;
     bool semResposta() const;
     [[noreturn]] void falhaSemResposta(const QString& arquivo, int registro);

@@ -1,7 +1,7 @@
 #include "screens/FrmPesqRec.h"
 
-#include "app/gui/Icones.h"
-#include "app/gui/Interacao.h"
+#include "ui/Icones.h"
+#include "ui/Interacao.h"
 
 #include <QHeaderView>
 #include <QKeyEvent>

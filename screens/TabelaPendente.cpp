@@ -1,6 +1,6 @@
 #include "screens/TabelaPendente.h"
 
-#include "app/gui/Interacao.h"
+#include "ui/Interacao.h"
 #include "config/TraducaoErros.h"
 #include "db/ModuloDados.h"
 

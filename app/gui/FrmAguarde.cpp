@@ -1,6 +1,6 @@
 #include "app/gui/FrmAguarde.h"
 
-#include "app/gui/Icones.h"
+#include "ui/Icones.h"
 
 #include <QApplication>
 #include <QHBoxLayout>

@@ -1,7 +1,8 @@
 #include "app/gui/FrmGerar.h"
 
-#include "app/gui/Icones.h"
-#include "app/gui/Interacao.h"
+#include "app/gui/ExecucaoGeracao.h"
+#include "ui/Icones.h"
+#include "ui/Interacao.h"
 #include "app/gui/RelLog.h"
 #include "config/Caminhos.h"
 #include "config/Ini.h"
@@ -28,13 +29,20 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QShortcut>
+#include <QStyle>
 #include <QSplitter>
 #include <QTabWidget>
+#include <QTimer>
 #include <QTableView>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+
+#include <algorithm>
+#include <memory>
 
 namespace xanto::gui {
 namespace {
@@ -51,6 +59,38 @@ const QStringList& listaMeses()
 const QColor kVermelhoClaro(255, 230, 230);
 const QString kAzulTitulo = QStringLiteral("#0D47A1");
 
+// Barra de um arquivo em preenchimento: o total de registros só se sabe no fim, então a barra
+// corre sem fim e o texto diz quantos registros já foram lidos.
+class BarraRegistros : public QProgressBar {
+public:
+    BarraRegistros()
+    {
+        setRange(0, 0);
+        setMaximumHeight(16);
+        setTextVisible(true);
+        definir(0);
+    }
+    void definir(qint64 lidos)
+    {
+        m_texto = QLocale().toString(lidos) + (lidos == 1 ? QStringLiteral(" registro lido") : QStringLiteral(" registros lidos"));
+        update();
+    }
+    QString text() const override { return m_texto; }
+
+private:
+    QString m_texto;
+};
+
+// Aba que rola quando a janela é menor que o seu conteúdo (telas de 1024x600).
+QScrollArea* rolavel(QWidget* conteudo)
+{
+    auto* area = new QScrollArea;
+    area->setWidget(conteudo);
+    area->setWidgetResizable(true);
+    area->setFrameShape(QFrame::NoFrame);
+    return area;
+}
+
 } // namespace
 
 FrmGerar::FrmGerar(TDM& dm, QWidget* pai) : QWidget(pai), m_dm(dm)
@@ -63,8 +103,8 @@ FrmGerar::FrmGerar(TDM& dm, QWidget* pai) : QWidget(pai), m_dm(dm)
 
 FrmGerar::~FrmGerar()
 {
-    if (m_geracao)
-        m_geracao->parar();
+    // Fechar o programa no meio de uma geração: o destrutor da execução para e espera a thread.
+    delete m_execucao;
 }
 
 void FrmGerar::montar()
@@ -72,6 +112,7 @@ void FrmGerar::montar()
     auto* raiz = new QVBoxLayout(this);
     // Contadores do log.
     m_contaErros = new QLabel(QStringLiteral("..."));
+    m_contaErros->setMinimumWidth(0);
     m_contaErros->setStyleSheet(QStringLiteral("color:#C62828; font-weight:bold;"));
     m_errosIgnorados = new QLabel(QStringLiteral("..."));
     m_errosIgnorados->setVisible(false);
@@ -87,11 +128,40 @@ void FrmGerar::montar()
         m_sql->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
         l->addWidget(m_sql);
     }
-    m_abas->addTab(m_abaGeracao, QStringLiteral("Gerador de Arquivos E-CONTAS"));
+    // A geração e a escolha rolam numa tela pequena; o log e o SQL já têm as suas barras.
+    m_abas->addTab(rolavel(m_abaGeracao), QStringLiteral("Gerador de Arquivos E-CONTAS"));
     m_abas->addTab(m_abaLog, QStringLiteral("LOG de Erros"));
-    m_abas->addTab(m_abaEscolha, QStringLiteral("Escolha os Arquivos"));
+    m_abas->addTab(rolavel(m_abaEscolha), QStringLiteral("Escolha os Arquivos"));
     m_abas->addTab(m_abaSql, QStringLiteral("SQL dos Arquivos"));
+    m_abas->setUsesScrollButtons(true);
     raiz->addWidget(m_abas, 1);
+
+    // Progresso geral: "arquivo n de N" sobre os arquivos da escolha, à vista em qualquer aba.
+    m_painelGeral = new QWidget;
+    {
+        auto* l = new QHBoxLayout(m_painelGeral);
+        l->setContentsMargins(0, 0, 0, 0);
+        l->addWidget(new QLabel(QStringLiteral("Progresso Geral")));
+        m_barraGeral = new QProgressBar;
+        m_barraGeral->setMaximumHeight(18);
+        m_barraGeral->setFormat(QStringLiteral("%p%"));
+        l->addWidget(m_barraGeral, 1);
+        // A barra do Qt se repinta na hora a cada valor novo: numa sequência de arquivos rápidos,
+        // o valor vai para a barra no máximo a cada 50 ms.
+        m_relogioGeral = new QTimer(this);
+        m_relogioGeral->setSingleShot(true);
+        m_relogioGeral->setInterval(50);
+        connect(m_relogioGeral, &QTimer::timeout, this, [this] { m_barraGeral->setValue(m_valorGeral); });
+        m_relogioBarra = new QTimer(this);
+        m_relogioBarra->setSingleShot(true);
+        m_relogioBarra->setInterval(50);
+        connect(m_relogioBarra, &QTimer::timeout, this, [this] { mostrarBarraAtual(); });
+        m_rotuloGeral = new QLabel;
+        m_rotuloGeral->setMinimumWidth(0);
+        l->addWidget(m_rotuloGeral, 1);
+    }
+    m_painelGeral->setVisible(false);
+    raiz->addWidget(m_painelGeral);
 
     // Abaixo das abas, à vista tanto na geração quanto no log: os contadores e os botões.
     auto* rodape = new QHBoxLayout;
@@ -100,24 +170,27 @@ void FrmGerar::montar()
     rodape->addSpacing(20);
     m_contasFora = new QLabel;
     m_contasFora->setStyleSheet(QStringLiteral("color:#8D6E00;"));
+    m_contasFora->setWordWrap(true); // numa tela estreita quebra a linha em vez de empurrar os botões
     m_contasFora->setVisible(false);
     m_ok = new QPushButton(QStringLiteral("&Gerar Arquivos"));
     m_ok->setIcon(iconeArquivo(IconeArquivo::Sucesso));
     m_ok->setDefault(true);
     m_cancelar = new QPushButton(QStringLiteral("Cancela&r"));
     m_cancelar->setIcon(iconeArquivo(IconeArquivo::ComErros));
-    rodape->addWidget(m_contasFora);
-    rodape->addStretch(1);
+    rodape->addWidget(m_contasFora, 1);
+    rodape->addStretch(0);
     rodape->addWidget(m_ok);
     rodape->addWidget(m_cancelar);
     raiz->addLayout(rodape);
 
     connect(m_ok, &QPushButton::clicked, this, [this] { protegido(this, [this] { BtnOkClick(); }); });
     connect(m_cancelar, &QPushButton::clicked, this, [this] { protegido(this, [this] { BtnCancelClick(); }); });
-    // Esc fecha a janela parada, como o "Cancelar"; durante a geração não faz nada.
+    // Esc é o botão de cancelar: fecha a janela parada e, durante a geração, pergunta se para.
     auto* esc = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     connect(esc, &QShortcut::activated, this, [this] {
-        if (!m_geracao)
+        if (m_execucao)
+            perguntarCancelamento(false);
+        else
             BtnCancelClick();
     });
 }
@@ -133,7 +206,10 @@ QWidget* FrmGerar::montarAbaGeracao()
     sel->setContentsMargins(0, 0, 0, 0);
     auto* form = new QFormLayout;
     m_entidades = new QComboBox;
-    m_entidades->setMinimumWidth(380);
+    // Larga o bastante para o nome de uma entidade, sem obrigar a janela a passar da tela.
+    m_entidades->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    m_entidades->setMinimumContentsLength(24);
+    m_entidades->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     m_meses = new QComboBox;
     m_meses->addItems(listaMeses());
     auto* linhaPasta = new QHBoxLayout;
@@ -146,6 +222,7 @@ QWidget* FrmGerar::montarAbaGeracao()
     form->addRow(QStringLiteral("Entidade"), m_entidades);
     form->addRow(QStringLiteral("Mês de Referência"), m_meses);
     form->addRow(QStringLiteral("Pasta onde os arquivos serão salvos"), linhaPasta);
+    form->setRowWrapPolicy(QFormLayout::WrapLongRows); // rótulo acima do campo quando falta largura
     sel->addLayout(form, 3);
 
     auto* caixaGrupos = new QGroupBox(QStringLiteral("Selecione o que será gerado"));
@@ -171,26 +248,41 @@ QWidget* FrmGerar::montarAbaGeracao()
     m_arquivos->setAlternatingRowColors(false);
     m_arquivos->setHeaderLabels({QStringLiteral("Arquivo"), QStringLiteral("Status"), QStringLiteral("Tipo de Arquivo"),
                                  QStringLiteral("Linhas"), QStringLiteral("Data"), QStringLiteral("Tamanho"), QStringLiteral("Status")});
-    const int larguras[] = {250, 120, 130, 80, 100, 100, 168};
-    for (int i = 0; i < 7; ++i)
-        m_arquivos->setColumnWidth(i, larguras[i]);
+    // Colunas do tamanho do conteúdo (nome inteiro, grupo inteiro) e a última com o resto. As
+    // larguras crescem com cada arquivo (alargarColunas): recalcular a coluna inteira a cada
+    // mudança, como o ajuste automático do cabeçalho faz, pesa numa sequência de arquivos rápidos.
+    m_arquivos->header()->setStretchLastSection(true);
+    for (int c = 0; c < 6; ++c)
+        m_arquivos->setColumnWidth(c, m_arquivos->header()->sectionSizeHint(c));
+    m_arquivos->setMinimumHeight(110);
     m_arquivos->headerItem()->setTextAlignment(1, Qt::AlignCenter);
     l->addWidget(m_arquivos, 1);
     connect(m_arquivos, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem* item) {
-        // LstArqsDblClick: abre o arquivo no editor do sistema; qualquer falha é ignorada.
-        try {
+        // LstArqsDblClick: abre o arquivo no editor do sistema contábil (ZORP.INI) ou no programa
+        // que o computador associa a ele. Quando não há como abrir, o contador fica sabendo.
+        protegido(this, [this, item] {
             if (!item || item->text(0).trimmed().isEmpty())
                 return;
-            const QString arquivo = juntar(m_pasta->text(), item->text(0));
+            QString arquivo = juntar(m_pasta->text(), item->text(0));
+            if (!QFileInfo::exists(arquivo) && QFileInfo::exists(arquivo + SufixoParcial))
+                arquivo += SufixoParcial; // o parado fica como .rem.parcial, com o que foi gravado
             if (!QFileInfo::exists(arquivo))
                 return;
             const QString editor = lerZorpIni().valor(QStringLiteral("MIRDA2013"), QStringLiteral("BLOCO_NOTAS")).trimmed();
+            bool aberto = false;
             if (editor.isEmpty())
-                interacao().abrirArquivo(arquivo);
-            else if (QFileInfo::exists(editor))
-                interacao().iniciarPrograma(editor, {arquivo});
-        } catch (...) {
-        }
+                aberto = interacao().abrirArquivo(arquivo);
+            else
+                aberto = QFileInfo::exists(editor) && interacao().iniciarPrograma(editor, {arquivo});
+            if (!aberto)
+                mostrar(this, QStringLiteral("Atenção"), Icone::Aviso,
+                        QStringLiteral("Não foi possível abrir o arquivo %1.").arg(QDir::toNativeSeparators(arquivo)) + QChar(13) +
+                            (editor.isEmpty()
+                                 ? QStringLiteral("Nenhum programa deste computador abre arquivos .rem. Abra-o pelo Bloco de Notas, "
+                                                  "ou informe o editor no ZORP.INI (seção MIRDA2013, chave BLOCO_NOTAS).")
+                                 : QStringLiteral("Confira o editor informado no ZORP.INI (seção MIRDA2013, chave BLOCO_NOTAS): %1")
+                                       .arg(QDir::toNativeSeparators(editor))));
+        });
     });
 
     // Legenda dos ícones: 1, 0, 4, 3 e 2.
@@ -205,7 +297,7 @@ QWidget* FrmGerar::montarAbaGeracao()
         img->setPixmap(pixmapArquivo(icone, 16));
         legenda->addWidget(img);
         legenda->addWidget(new QLabel(QString::fromUtf8(texto)));
-        legenda->addSpacing(16);
+        legenda->addSpacing(10);
     }
     legenda->addStretch(1);
     l->addLayout(legenda);
@@ -342,14 +434,21 @@ void FrmGerar::sincronizarEscolha()
         item->setCheckState(e.marcada ? Qt::Checked : Qt::Unchecked);
         larguraMax = std::max(larguraMax, fm.horizontalAdvance(e.texto) + 30);
     }
-    // Quatro colunas, preenchidas de cima para baixo: a lista tem a altura de um quarto das entradas
-    // e cada coluna um quarto da largura (ajustada de novo quando a janela muda de tamanho).
-    const int linhas = std::max<int>(1, int((m_lista->count() + 3) / 4));
-    const int alturaItem = fm.height() + 8;
     m_larguraTextoEscolha = larguraMax;
-    m_lista->setGridSize(QSize(std::max(larguraMax, m_lista->viewport()->width() / 4), alturaItem));
-    m_lista->setFixedHeight(linhas * alturaItem + 2 * m_lista->frameWidth() + 6);
+    m_alturaItemEscolha = fm.height() + 8;
+    ajustarColunasEscolha();
     m_sincronizando = false;
+}
+
+void FrmGerar::ajustarColunasEscolha()
+{
+    // Quatro colunas, preenchidas de cima para baixo, cada uma com um quarto da largura; numa tela
+    // estreita, tantas colunas quantas cabem com o nome mais longo inteiro, e a aba rola.
+    const int largura = m_lista->viewport()->width();
+    const int colunas = std::clamp(largura / std::max(1, m_larguraTextoEscolha), 1, 4);
+    const int linhas = std::max<int>(1, int((m_lista->count() + colunas - 1) / colunas));
+    m_lista->setGridSize(QSize(std::max(m_larguraTextoEscolha, largura / colunas), m_alturaItemEscolha));
+    m_lista->setFixedHeight(linhas * m_alturaItemEscolha + 2 * m_lista->frameWidth() + 6);
 }
 
 void FrmGerar::CkOrcamClick()
@@ -425,7 +524,7 @@ void FrmGerar::FormShow()
 {
     mostrarAbaLog(false);
     m_abas->setTabVisible(m_abas->indexOf(m_abaSql), false);
-    m_abas->setCurrentWidget(m_abaGeracao);
+    m_abas->setCurrentIndex(0);
     if (QFileInfo::exists(juntar(pastaPrograma(), QStringLiteral("tce_debug.config"))) ||
         QFileInfo::exists(QStringLiteral("C:\\QUORVANE\\ZORP_8\\tce_debug.config")))
         m_abas->setTabVisible(m_abas->indexOf(m_abaSql), true);
@@ -456,15 +555,6 @@ void FrmGerar::mostrarAbaLog(bool mostrar)
     m_abas->setTabVisible(m_abas->indexOf(m_abaLog), mostrar);
 }
 
-void FrmGerar::aguardarEventos(bool forcar)
-{
-    // A geração roda nesta thread: a janela repinta e o "Cancelar" funciona entre um registro e outro.
-    if (forcar || !m_relogioEventos.isValid() || m_relogioEventos.elapsed() > 40) {
-        QCoreApplication::processEvents();
-        m_relogioEventos.restart();
-    }
-}
-
 void FrmGerar::BtnAbreClick()
 {
     const QString escolhida = interacao().escolherPasta(this, m_pasta->text().trimmed());
@@ -476,44 +566,86 @@ void FrmGerar::BtnAbreClick()
     m_pasta->setText(p);
 }
 
+void FrmGerar::fecharMoldura()
+{
+    if (auto* moldura = qobject_cast<QMdiSubWindow*>(parentWidget()))
+        moldura->close();
+    else
+        close();
+}
+
 void FrmGerar::BtnCancelClick()
 {
-    if (!m_geracao) {
+    if (!m_execucao) {
         // Sem geração, "Cancelar" fecha a janela inteira: a moldura do MDI não fica vazia.
-        if (auto* moldura = qobject_cast<QMdiSubWindow*>(parentWidget()))
-            moldura->close();
-        else
-            close();
+        fecharMoldura();
         return;
     }
-    m_geracao->parar();
-    QApplication::restoreOverrideCursor();
+    // Durante a geração o botão para: o comando em andamento no banco é cancelado e a janela
+    // volta ao repouso quando a thread da geração termina (aoTerminar).
+    m_execucao->parar();
+    m_cancelar->setEnabled(false);
+    m_rotuloGeral->setText(QStringLiteral("Parando a geração..."));
+}
+
+bool FrmGerar::perguntarCancelamento(bool fecharDepois)
+{
+    if (!m_execucao)
+        return true;
+    if (!m_execucao->paradaPedida() &&
+        !interacao().pergunta(this, QStringLiteral("Atenção"), QStringLiteral("Deseja cancelar a geração em andamento?"), true))
+        return false;
+    if (fecharDepois)
+        m_fecharAoTerminar = true;
+    BtnCancelClick();
+    return true;
 }
 
 bool FrmGerar::eventFilter(QObject* alvo, QEvent* e)
 {
-    if (alvo == m_lista->viewport() && e->type() == QEvent::Resize)
-        m_lista->setGridSize(QSize(std::max(m_larguraTextoEscolha, m_lista->viewport()->width() / 4), m_lista->gridSize().height()));
+    // A altura da lista muda com o número de colunas: fora do próprio evento de tamanho, para a
+    // aba que rola acompanhar a altura nova.
+    if (alvo == m_lista->viewport() && e->type() == QEvent::Resize && !m_ajustePendente) {
+        m_ajustePendente = true;
+        QTimer::singleShot(0, this, [this] {
+            m_ajustePendente = false;
+            ajustarColunasEscolha();
+        });
+    }
     return QWidget::eventFilter(alvo, e);
 }
 
 void FrmGerar::closeEvent(QCloseEvent* e)
 {
-    if (m_geracao) {
-        // A janela não fecha no meio de uma geração: o "Cancelar" para primeiro.
-        m_geracao->parar();
+    if (m_execucao) {
+        // A janela não fecha no meio de uma geração: pergunta; no "Sim" a geração para e a janela
+        // fecha quando ela terminar de parar.
         e->ignore();
+        perguntarCancelamento(true);
         return;
     }
     QWidget::closeEvent(e);
 }
 
+int FrmGerar::arquivosPrevistos(const EscolhaArquivos& escolha, const GruposEscolhidos& grupos, const QString& exercicio) const
+{
+    // Os arquivos que a geração vai criar: os da sequência dos grupos marcados que estão marcados
+    // na escolha e têm quem os construa.
+    int n = 0;
+    for (const PassoGeracao& p : sequenciaConstrutores(grupos, exercicio)) {
+        const FuncaoConstrutor f = m_busca ? m_busca(p.construtor) : construtorRegistrado(p.construtor);
+        if (f && escolha.VerificaSeFazREM(p.construtor + QStringLiteral(".REM")))
+            ++n;
+    }
+    return n;
+}
+
 void FrmGerar::BtnOkClick()
 {
-    if (m_geracao)
+    if (m_execucao)
         return; // uma geração por vez
     m_dm.reabrirCliente();
-    m_abas->setCurrentWidget(m_abaGeracao);
+    m_abas->setCurrentIndex(0);
     mostrarAbaLog(false);
     m_contaErros->setText(QStringLiteral("..."));
     m_errosIgnorados->setText(QStringLiteral("..."));
@@ -530,6 +662,9 @@ void FrmGerar::BtnOkClick()
     aplicarFiltroLog();
     m_filtro->sort(-1);
     m_grade->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
+    // A grade volta ao começo: as colunas da mensagem à vista, não as da geração anterior.
+    m_grade->horizontalScrollBar()->setValue(0);
+    m_grade->scrollToTop();
 
     if (m_entidades->currentIndex() < 0) {
         mostrar(this, QStringLiteral("Atenção"), Icone::Informacao, QStringLiteral("Selecione uma Entidade."));
@@ -542,41 +677,82 @@ void FrmGerar::BtnOkClick()
     }
     gravarParametros();
 
+    // Tudo o que a geração usa é copiado agora: mexer na escolha durante a geração não muda nada,
+    // e a thread da geração não toca na conexão do módulo de dados.
     OpcoesGeracao opcoes;
     opcoes.empresa = m_entidades->currentData().toString();
     opcoes.mes = m_meses->currentText().left(2);
     opcoes.destino = m_pasta->text();
     opcoes.grupos = {m_grupos[0]->isChecked(), m_grupos[1]->isChecked(), m_grupos[2]->isChecked(), m_grupos[3]->isChecked()};
+    opcoes.exercicio = m_dm.cliente().mexer;
+    opcoes.conexao = m_dm.Conexao().parametros();
+    const EscolhaArquivos escolha(m_escolhaArquivos);
 
     m_selecao->setEnabled(false);
     m_ok->setEnabled(false);
+    m_cancelar->setEnabled(true);
     m_arquivos->clear();
+    for (int c = 0; c < 6; ++c)
+        m_arquivos->setColumnWidth(c, m_arquivos->header()->sectionSizeHint(c));
     m_sql->clear();
+    m_contasFora->setVisible(false);
+    m_arquivosFeitos = 0;
+    m_arquivosPrevistos = arquivosPrevistos(escolha, opcoes.grupos, opcoes.exercicio->trimmed());
+    m_barraGeral->setRange(0, std::max(1, m_arquivosPrevistos));
+    m_barraGeral->setValue(0);
+    m_valorGeral = 0;
+    m_rotuloGeral->setText(QStringLiteral("Arquivo 0 de %1").arg(m_arquivosPrevistos));
+    m_painelGeral->setVisible(true);
+    m_fecharAoTerminar = false;
+
+    m_execucao = new ExecucaoGeracao(m_dm, escolha, std::move(opcoes), m_busca, this);
+    const auto fila = Qt::QueuedConnection;
+    connect(m_execucao, &ExecucaoGeracao::criouArquivo, this, &FrmGerar::aoCriarArquivo, fila);
+    connect(m_execucao, &ExecucaoGeracao::leuRegistros, this, &FrmGerar::aoLerRegistros, fila);
+    connect(m_execucao, &ExecucaoGeracao::fechouArquivo, this, &FrmGerar::aoFecharArquivo, fila);
+    connect(m_execucao, &ExecucaoGeracao::registrouLog, this, &FrmGerar::aoRegistrarLog, fila);
+    connect(m_execucao, &ExecucaoGeracao::executouSql, this, &FrmGerar::aoExecutarSql, fila);
+    connect(m_execucao, &ExecucaoGeracao::terminada, this, [this] { protegido(this, [this] { aoTerminar(); }); }, fila);
     Q_EMIT geracaoIniciada();
+    m_execucao->iniciar();
+}
 
-    Geracao geracao(m_dm, m_escolhaArquivos, *this);
-    if (m_busca)
-        geracao.definirConstrutores(m_busca);
-    m_geracao = &geracao;
-    struct Restaura {
-        FrmGerar* f;
-        ~Restaura()
-        {
-            if (f->m_barraAtual && f->m_linhaAtual) {
-                f->m_barraAtual->hide();
-                f->m_arquivos->removeItemWidget(f->m_linhaAtual, 2);
-            }
-            f->m_barraAtual = nullptr;
-            f->m_linhaAtual = nullptr;
-            f->m_geracao = nullptr;
-            f->m_selecao->setEnabled(true);
-            f->m_ok->setEnabled(true);
-            Q_EMIT f->geracaoTerminada();
-        }
-    } restaura{this};
+void FrmGerar::aoTerminar()
+{
+    if (!m_execucao)
+        return;
+    // A thread já terminou (o sinal é o último que ela manda): a execução sai de cena e a janela
+    // volta ao repouso antes de qualquer caixa de mensagem.
+    std::unique_ptr<ExecucaoGeracao> execucao(m_execucao);
+    m_execucao = nullptr;
+    const ResultadoGeracao r = execucao->resultado();
+    const std::exception_ptr erro = execucao->erro();
+    execucao.reset();
 
-    const ResultadoGeracao r = geracao.executar(opcoes);
+    if (m_barraAtual && m_linhaAtual)
+        m_arquivos->removeItemWidget(m_linhaAtual, 2);
+    m_barraAtual = nullptr;
+    m_linhaAtual = nullptr;
+    m_selecao->setEnabled(true);
+    m_ok->setEnabled(true);
+    m_cancelar->setEnabled(true);
+    m_relogioGeral->stop();
+    m_barraGeral->setValue(m_valorGeral);
+    m_rotuloGeral->setText(QStringLiteral("%1 de %2 arquivo(s)").arg(m_arquivosFeitos).arg(m_arquivosPrevistos));
+    Q_EMIT geracaoTerminada();
+
+    if (m_fecharAoTerminar) {
+        // O contador pediu para fechar: a geração parou, a janela fecha sem mais perguntas.
+        fecharMoldura();
+        return;
+    }
     mostrarContasSemLeiaute();
+    // Parada ou erro: o log que a geração chegou a registrar fica à vista.
+    const bool temLog = m_modeloLog->rowCount() > 0;
+    if (erro) {
+        mostrarAbaLog(temLog);
+        std::rethrow_exception(erro); // o tratador único mostra em português
+    }
     switch (r.desfecho) {
     case Desfecho::Erros:
         mostrar(this, r.titulo, Icone::Erro, r.mensagem);
@@ -596,6 +772,7 @@ void FrmGerar::BtnOkClick()
         mostrarAbaLog(true);
         break;
     case Desfecho::Cancelado:
+        mostrarAbaLog(temLog);
         mostrar(this, r.titulo, Icone::Informacao, r.mensagem);
         break;
     case Desfecho::SemTrava:
@@ -605,9 +782,9 @@ void FrmGerar::BtnOkClick()
     }
 }
 
-// ---------------------------------------------------------------- observador
+// ---------------------------------------------------------------- o que a geração conta
 
-void FrmGerar::arquivoCriado(const QString& arquivo, const QString& grupo)
+void FrmGerar::aoCriarArquivo(const QString& arquivo, const QString& grupo)
 {
     auto* item = new QTreeWidgetItem(m_arquivos);
     item->setText(0, arquivo);
@@ -616,73 +793,107 @@ void FrmGerar::arquivoCriado(const QString& arquivo, const QString& grupo)
     item->setTextAlignment(1, Qt::AlignCenter);
     item->setText(2, grupo);
     m_linhaAtual = item;
-    m_barraAtual = new QProgressBar;
-    m_barraAtual->setMaximumHeight(16);
-    m_barraAtual->setRange(0, 0); // o total só se sabe no fim: barra em movimento com a contagem
-    m_barraAtual->setFormat(QStringLiteral("%v registros"));
-    m_barraAtual->setTextVisible(true);
-    m_arquivos->setItemWidget(item, 2, m_barraAtual);
+    alargarColunas(item);
     m_arquivos->scrollToItem(item);
-    aguardarEventos(true);
+    m_relogioBarra->start();
+    ++m_arquivosFeitos;
+    avancarGeral(m_arquivosFeitos - 1);
+    m_rotuloGeral->setText(QStringLiteral("Arquivo %1 de %2: %3").arg(m_arquivosFeitos).arg(m_arquivosPrevistos).arg(arquivo));
 }
 
-void FrmGerar::progresso(qint64 feitos, qint64 total)
+void FrmGerar::mostrarBarraAtual()
 {
-    if (m_barraAtual) {
-        if (total > 0)
-            m_barraAtual->setRange(0, int(total));
-        m_barraAtual->setValue(int(feitos));
+    // A barra só aparece no arquivo que demora (mais de 50 ms): os arquivos pequenos, criados e
+    // fechados em seguida, não criam e apagam um widget cada. Numa consulta longa ela corre
+    // enquanto o banco trabalha, antes do primeiro registro.
+    if (!m_linhaAtual || m_barraAtual)
+        return;
+    m_barraAtual = new BarraRegistros;
+    m_arquivos->setItemWidget(m_linhaAtual, 2, m_barraAtual);
+}
+
+void FrmGerar::aoLerRegistros(qint64 lidos)
+{
+    if (!m_linhaAtual)
+        return;
+    mostrarBarraAtual();
+    static_cast<BarraRegistros*>(m_barraAtual)->definir(lidos);
+}
+
+void FrmGerar::alargarColunas(const QTreeWidgetItem* item)
+{
+    const QFontMetrics fm(m_arquivos->font());
+    const int folga = 2 * m_arquivos->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, m_arquivos) + 12;
+    for (int c = 0; c < 6; ++c) {
+        int largura = fm.horizontalAdvance(item->text(c)) + folga;
+        if (c == 0)
+            largura += m_arquivos->iconSize().isValid() ? m_arquivos->iconSize().width() + 8 : 24;
+        if (largura > m_arquivos->columnWidth(c))
+            m_arquivos->setColumnWidth(c, largura);
     }
-    aguardarEventos();
 }
 
-void FrmGerar::arquivoFechado(const StatusArquivo& s)
+void FrmGerar::avancarGeral(int valor)
 {
-    if (m_linhaAtual) {
-        // A barra some já (a remoção da célula só a apaga quando o laço de eventos voltar).
-        if (QWidget* barra = m_arquivos->itemWidget(m_linhaAtual, 2))
-            barra->hide();
+    m_valorGeral = valor;
+    if (!m_relogioGeral->isActive())
+        m_relogioGeral->start();
+}
+
+void FrmGerar::aoFecharArquivo(const StatusArquivo& s)
+{
+    avancarGeral(m_arquivosFeitos);
+    if (!m_linhaAtual)
+        return;
+    // A barra some já (a remoção da célula só a apaga quando o laço de eventos voltar).
+    if (m_barraAtual) {
+        m_barraAtual->hide();
         m_arquivos->removeItemWidget(m_linhaAtual, 2);
         m_barraAtual = nullptr;
-        QTreeWidgetItem* item = m_linhaAtual;
-        item->setText(3, QString::number(s.linhas));
-        item->setText(4, s.data.toString(QStringLiteral("dd/MM/yyyy")));
-        item->setText(5, QString::number(s.tamanhoKb) + QStringLiteral(" Kb"));
-        item->setText(6, s.status);
-        item->setIcon(0, iconeArquivo(s.icone));
-        for (int c = 3; c <= 5; ++c)
-            item->setTextAlignment(c, Qt::AlignRight | Qt::AlignVCenter);
-        QBrush fundo;
-        if (s.status.right(10) == QLatin1String("COM ERROS!"))
-            fundo = QBrush(kVermelhoClaro);
-        else if (s.status.right(16) == QLatin1String("COM ADVERTÊNCIA!"))
-            fundo = palette().button();
-        if (fundo.style() != Qt::NoBrush)
-            for (int c = 0; c < 7; ++c)
-                item->setBackground(c, fundo);
-        m_linhaAtual = nullptr;
     }
-    aguardarEventos(true);
+    QTreeWidgetItem* item = m_linhaAtual;
+    // Um arquivo parado ou com erro não está "Concluído!": a coluna diz o que ele é (.rem.parcial).
+    if (s.estado == EstadoArquivo::Parado || s.estado == EstadoArquivo::NaoGerado)
+        item->setText(1, textoEstado(s.estado));
+    item->setToolTip(0, QDir::toNativeSeparators(s.caminho));
+    item->setToolTip(1, textoEstado(s.estado));
+    item->setText(3, QString::number(s.linhas));
+    item->setText(4, s.data.toString(QStringLiteral("dd/MM/yyyy")));
+    item->setText(5, QString::number(s.tamanhoKb) + QStringLiteral(" Kb"));
+    item->setText(6, s.status);
+    item->setIcon(0, iconeArquivo(s.icone));
+    for (int c = 3; c <= 5; ++c)
+        item->setTextAlignment(c, Qt::AlignRight | Qt::AlignVCenter);
+    QBrush fundo;
+    if (s.status.right(10) == QLatin1String("COM ERROS!"))
+        fundo = QBrush(kVermelhoClaro);
+    else if (s.status.right(16) == QLatin1String("COM ADVERTÊNCIA!") || s.estado == EstadoArquivo::Parado)
+        fundo = palette().button();
+    else if (s.estado == EstadoArquivo::NaoGerado)
+        fundo = QBrush(kVermelhoClaro);
+    if (fundo.style() != Qt::NoBrush)
+        for (int c = 0; c < 7; ++c)
+            item->setBackground(c, fundo);
+    alargarColunas(item);
+    m_linhaAtual = nullptr;
 }
 
-void FrmGerar::entradaLog(const EntradaLog& e, const ContadoresLog& c)
+void FrmGerar::aoRegistrarLog(const QList<EntradaLog>& entradas, const ContadoresLog& c)
 {
-    m_modeloLog->acrescentar(e);
-    if (m_filtroArquivo->findText(e.ARQUIVO) < 0)
-        m_filtroArquivo->addItem(e.ARQUIVO);
-    if (e.STATUS == QLatin1String("ERRO"))
+    for (const EntradaLog& e : entradas) {
+        m_modeloLog->acrescentar(e);
+        if (m_filtroArquivo->findText(e.ARQUIVO) < 0)
+            m_filtroArquivo->addItem(e.ARQUIVO);
+    }
+    if (c.ErrosGeral > 0)
         m_contaErros->setText(QString::number(c.ErrosGeral) +
                               (c.ErrosGeral > 1 ? QStringLiteral(" Erros Encontrados.") : QStringLiteral(" Erro Encontrado.")));
-    aguardarEventos();
+    if (c.ErroIgnorado > 0)
+        m_errosIgnorados->setText(QString::number(c.ErroIgnorado) + (c.ErroIgnorado > 1 ? QStringLiteral(" Erros Ignorados Duplicados.")
+                                                                                          : QStringLiteral(" Erro Ignorados Duplicados.")));
 }
 
-void FrmGerar::repetidaIgnorada(const ContadoresLog& c)
-{
-    m_errosIgnorados->setText(QString::number(c.ErroIgnorado) + (c.ErroIgnorado > 1 ? QStringLiteral(" Erros Ignorados Duplicados.")
-                                                                                      : QStringLiteral(" Erro Ignorados Duplicados.")));
-}
-
-void FrmGerar::sqlExecutado(const QString& arquivo, const QString& sql)
+void FrmGerar::aoExecutarSql(const QString& arquivo, const QString& sql)
 {
     m_sql->appendPlainText(QStringLiteral("--********** ") + arquivo.toUpper() + QStringLiteral(" **********"));
     m_sql->appendPlainText(QStringLiteral(" "));

@@ -2,11 +2,13 @@
 // A janela de geração (filha da janela principal): escolha da entidade, do mês, da pasta e dos
 // grupos; a lista de situação dos arquivos enquanto a geração corre; o log de validação; a
 // escolha dos arquivos; e, com "tce_debug.config", o SQL de cada arquivo.
+//
+// A geração roda numa thread só dela (ExecucaoGeracao): a janela segue atendendo durante as
+// consultas longas de um mês grande, e o "Cancelar" para o comando em andamento no banco.
 #include "app/gui/ModeloLog.h"
 #include "engine/EscolhaArquivos.h"
 #include "engine/Geracao.h"
 
-#include <QElapsedTimer>
 #include <QWidget>
 
 class QCheckBox;
@@ -18,6 +20,7 @@ class QPlainTextEdit;
 class QProgressBar;
 class QPushButton;
 class QTabWidget;
+class QTimer;
 class QTableView;
 class QTreeWidget;
 class QTreeWidgetItem;
@@ -25,7 +28,9 @@ class QGroupBox;
 
 namespace xanto::gui {
 
-class FrmGerar : public QWidget, public ObservadorGeracao {
+class ExecucaoGeracao;
+
+class FrmGerar : public QWidget {
     Q_OBJECT
 public:
     explicit FrmGerar(TDM& dm, QWidget* pai = nullptr);
@@ -33,15 +38,18 @@ public:
 
     // Preparação da janela (lista de entidades, XANTOPARAM.INI, lista de escolha).
     void FormShow();
-    // A geração com os três desfechos.
+    // Confere a entidade e a pasta e começa a geração na thread dela; o desfecho (erros,
+    // advertências, sucesso ou parada) vem quando ela termina.
     void BtnOkClick();
     // Fecha a janela, ou para a geração em andamento.
     void BtnCancelClick();
     void BtnAbreClick();
-    bool gerando() const { return m_geracao != nullptr; }
+    bool gerando() const { return m_execucao != nullptr; }
+    // Pergunta se a geração em andamento deve ser cancelada; no "Sim", pede a parada. Com
+    // `fecharDepois`, a janela fecha quando a geração terminar de parar.
+    bool perguntarCancelamento(bool fecharDepois);
     // Para os testes: quem responde pelos construtores (padrão: os registrados).
     void definirConstrutores(std::function<FuncaoConstrutor(const QString&)> busca) { m_busca = std::move(busca); }
-    Geracao* geracaoAtual() const { return m_geracao; }
 
     // Acesso para os testes e para o script de telas.
     QTabWidget* abas() const { return m_abas; }
@@ -63,18 +71,12 @@ public:
     QPushButton* botaoCancelar() const { return m_cancelar; }
     QWidget* painelSelecao() const { return m_selecao; }
     QLabel* contaErros() const { return m_contaErros; }
+    QProgressBar* barraGeral() const { return m_barraGeral; }
+    QLabel* rotuloGeral() const { return m_rotuloGeral; }
     void imprimirLog();
     void CkOrcamClick();
     void CheckBoxREMClick();
     QString caminhoParametros() const;
-
-    // Observador da geração.
-    void arquivoCriado(const QString& arquivo, const QString& grupo) override;
-    void progresso(qint64 feitos, qint64 total) override;
-    void arquivoFechado(const StatusArquivo& s) override;
-    void entradaLog(const EntradaLog& e, const ContadoresLog& c) override;
-    void repetidaIgnorada(const ContadoresLog& c) override;
-    void sqlExecutado(const QString& arquivo, const QString& sql) override;
 
 Q_SIGNALS:
     // Antes e depois de uma geração: a janela principal desabilita e habilita a barra lateral.
@@ -94,15 +96,28 @@ private:
     void gravarParametros();
     void sincronizarEscolha();
     void mostrarAbaLog(bool mostrar);
-    void aguardarEventos(bool forcar = false);
     void aplicarFiltroLog();
+    int arquivosPrevistos(const EscolhaArquivos& escolha, const GruposEscolhidos& grupos, const QString& exercicio) const;
+    void ajustarColunasEscolha();
+    void alargarColunas(const QTreeWidgetItem* item);
+    void avancarGeral(int valor);
+    void mostrarBarraAtual();
+
+    // O que a geração conta, já na thread da janela.
+    void aoCriarArquivo(const QString& arquivo, const QString& grupo);
+    void aoLerRegistros(qint64 lidos);
+    void aoFecharArquivo(const StatusArquivo& s);
+    void aoRegistrarLog(const QList<EntradaLog>& entradas, const ContadoresLog& c);
+    void aoExecutarSql(const QString& arquivo, const QString& sql);
+    void aoTerminar();
+    void fecharMoldura();
     void mostrarContasSemLeiaute();
 
     TDM& m_dm;
     EscolhaArquivos m_escolhaArquivos;
-    Geracao* m_geracao = nullptr;
+    ExecucaoGeracao* m_execucao = nullptr;
+    bool m_fecharAoTerminar = false;
     std::function<FuncaoConstrutor(const QString&)> m_busca;
-    QElapsedTimer m_relogioEventos;
 
     QTabWidget* m_abas = nullptr;
     QWidget* m_abaGeracao = nullptr;
@@ -119,6 +134,14 @@ private:
     QTreeWidget* m_arquivos = nullptr;
     QTreeWidgetItem* m_linhaAtual = nullptr;
     QProgressBar* m_barraAtual = nullptr;
+    QWidget* m_painelGeral = nullptr;
+    QProgressBar* m_barraGeral = nullptr;
+    QLabel* m_rotuloGeral = nullptr;
+    QTimer* m_relogioGeral = nullptr;
+    QTimer* m_relogioBarra = nullptr;
+    int m_valorGeral = 0;
+    int m_arquivosFeitos = 0;
+    int m_arquivosPrevistos = 0;
     QLabel* m_contaErros = nullptr;
     QLabel* m_errosIgnorados = nullptr;
     QLabel* m_contasFora = nullptr;
@@ -135,6 +158,8 @@ private:
     QPushButton* m_cancelar = nullptr;
     bool m_sincronizando = false;
     int m_larguraTextoEscolha = 0;
+    int m_alturaItemEscolha = 20;
+    bool m_ajustePendente = false;
 };
 
 } // namespace xanto::gui

@@ -2,8 +2,8 @@
 
 #include "app/gui/FrmAguarde.h"
 #include "app/gui/FrmGerar.h"
-#include "app/gui/Icones.h"
-#include "app/gui/Interacao.h"
+#include "ui/Icones.h"
+#include "ui/Interacao.h"
 #include "app/gui/RelLog.h"
 #include "config/Ajustes.h"
 #include "config/Caminhos.h"
@@ -155,6 +155,8 @@ void FrmPrincipal::montar()
     statusBar()->addWidget(m_data);
     statusBar()->addWidget(m_hora);
     statusBar()->addWidget(m_exercicio);
+    // Numa tela estreita o nome da entidade é que encolhe, sem empurrar os outros painéis.
+    m_cliente->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     statusBar()->addWidget(m_cliente, 1);
     statusBar()->addWidget(m_versao);
     m_relogio = new QTimer(this);
@@ -166,15 +168,17 @@ void FrmPrincipal::montar()
     connect(bErros, &QPushButton::clicked, this, [this] { protegido(this, [this] { BtnErrosClick(); }); });
     connect(bSite, &QPushButton::clicked, this, [this] { protegido(this, [this] { BtnSiteClick(); }); });
     connect(bGerar, &QPushButton::clicked, this, [this] { protegido(this, [this] { BtnGerarClick(); }); });
+    // As telas de configuração usam a conexão do módulo de dados: nunca abrem com uma geração em
+    // andamento (a barra lateral já fica desabilitada; a conferência vale também para atalhos).
     connect(bRec, &QPushButton::clicked, this, [this] {
         protegido(this, [this] {
-            if (m_telaReceitas)
+            if (m_telaReceitas && !emGeracao())
                 m_telaReceitas(this);
         });
     });
     connect(bEnt, &QPushButton::clicked, this, [this] {
         protegido(this, [this] {
-            if (m_telaEntidades)
+            if (m_telaEntidades && !emGeracao())
                 m_telaEntidades(this);
         });
     });
@@ -251,9 +255,15 @@ FrmGerar* FrmPrincipal::janelaGeracao() const
     return nullptr;
 }
 
+bool FrmPrincipal::emGeracao() const
+{
+    const FrmGerar* f = janelaGeracao();
+    return f && f->gerando();
+}
+
 FrmGerar* FrmPrincipal::BtnGerarClick()
 {
-    if (!m_dm)
+    if (!m_dm || emGeracao())
         return nullptr;
     // Uma janela de geração por vez: a nova substitui a aberta.
     for (QMdiSubWindow* s : m_mdi->subWindowList()) {
@@ -266,7 +276,12 @@ FrmGerar* FrmPrincipal::BtnGerarClick()
     QMdiSubWindow* sub = m_mdi->addSubWindow(f);
     sub->setAttribute(Qt::WA_DeleteOnClose);
     connect(f, &FrmGerar::geracaoIniciada, this, [this] { m_lateral->setEnabled(false); });
-    connect(f, &FrmGerar::geracaoTerminada, this, [this] { m_lateral->setEnabled(true); });
+    connect(f, &FrmGerar::geracaoTerminada, this, [this] {
+        m_lateral->setEnabled(true);
+        // Fechar pedido durante a geração: agora que ela parou, a janela fecha (depois da filha).
+        if (m_fecharAoTerminar)
+            QTimer::singleShot(0, this, [this] { close(); });
+    });
     sub->showMaximized();
     setUpdatesEnabled(true);
     protegido(f, [f] { f->FormShow(); });
@@ -292,7 +307,12 @@ void FrmPrincipal::BtnErrosClick()
 
 void FrmPrincipal::BtnSiteClick()
 {
-    interacao().abrirEndereco(siteEContas() + QStringLiteral("/eContas/login.jsf"));
+    const QString endereco = siteEContas() + QStringLiteral("/eContas/login.jsf");
+    if (!interacao().abrirEndereco(endereco))
+        mostrar(this, QStringLiteral("Atenção"), Icone::Aviso,
+                QStringLiteral("Não foi possível abrir o site do E-Contas no navegador:") + QChar(13) + endereco + QChar(13) +
+                    QStringLiteral("Confira se há um navegador instalado e escolhido como padrão neste computador, ou digite o "
+                                   "endereço no navegador."));
 }
 
 void FrmPrincipal::SbSairClick()
@@ -314,10 +334,12 @@ void FrmPrincipal::SbSairClick()
 
 void FrmPrincipal::closeEvent(QCloseEvent* e)
 {
-    // Com uma geração em andamento a janela não fecha: a geração para primeiro.
+    // Com uma geração em andamento a janela não fecha sem perguntar; no "Sim" a geração para e a
+    // janela fecha quando ela terminar de parar.
     if (FrmGerar* f = janelaGeracao(); f && f->gerando()) {
-        f->BtnCancelClick();
         e->ignore();
+        if (f->perguntarCancelamento(true))
+            m_fecharAoTerminar = true;
         return;
     }
     QMainWindow::closeEvent(e);

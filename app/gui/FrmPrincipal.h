@@ -70,6 +70,8 @@ private:
     QString m_textoLetreiro;
     int m_posLetreiro = 0;
     bool m_saindo = false;
+    bool m_fecharAoTerminar = false; // o contador fechou durante a geração e disse "Sim"
+    bool emGeracao() const;
     std::function<void(QWidget*)> m_telaReceitas;
     std::function<void(QWidget*)> m_telaEntidades;
 };

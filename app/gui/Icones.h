@@ -1,20 +1,3 @@
 #pragma once
-// Ícones do Xanto, desenhados aqui mesmo (sem arquivos de imagem de terceiros), e os títulos das janelas.
-#include "engine/Observador.h"
-
-#include <QIcon>
-#include <QPixmap>
-
-class QLabel;
-
-namespace xanto::gui {
-
-QIcon iconeArquivo(IconeArquivo tipo);
-QPixmap pixmapArquivo(IconeArquivo tipo, int lado);
-QIcon iconePrograma();
-QPixmap logotipo(int altura); // marca do Xanto para a faixa e o rodapé do relatório
-
-// Título de janela: negrito, `escala` vezes o texto comum, na cor dada (vazia: a do tema).
-QLabel* rotuloTitulo(const QString& texto, qreal escala = 1.35, const QString& cor = {});
-
-} // namespace xanto::gui
+// Mora em ui/, comum às janelas do programa (app/gui) e às telas de configuração (screens/).
+#include "ui/Icones.h"

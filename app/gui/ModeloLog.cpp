@@ -1,6 +1,6 @@
 #include "app/gui/ModeloLog.h"
 
-#include "app/gui/Icones.h"
+#include "ui/Icones.h"
 
 namespace xanto::gui {
 

@@ -1,6 +1,6 @@
 #include "app/gui/RelLog.h"
 
-#include "app/gui/Icones.h"
+#include "ui/Icones.h"
 #include "util/Relogio.h"
 
 #include <QFont>

@@ -71,10 +71,13 @@ TEST(LinhaDeComando, BancoInacessivelELogQueNaoPodeSerGravado)
     EXPECT_TRUE(QDir(inst.destino()).entryList(QDir::Files).isEmpty());
     QDir(inst.pastaPrograma() + QStringLiteral("/LOG_ERROS.XML")).removeRecursively();
 
+    // A base fora do lugar: o que houve e onde, em português, e o texto do Firebird depois.
     QFile::rename(inst.bancoExercicio(), inst.bancoExercicio() + QStringLiteral(".fora"));
     e = rodar(args);
     EXPECT_EQ(e.codigo, 2);
-    EXPECT_FALSE(e.erros.trimmed().isEmpty());
+    EXPECT_TRUE(e.erros.contains(QStringLiteral("Não foi possível abrir a base de dados do exercício."))) << e.erros.toStdString();
+    EXPECT_TRUE(e.erros.contains(QDir::toNativeSeparators(inst.bancoExercicio()))) << e.erros.toStdString();
+    EXPECT_TRUE(e.erros.contains(QStringLiteral("Detalhes: "))) << e.erros.toStdString();
 }
 
 TEST(LinhaDeComando, GeracaoSemErrosTravaODiario)

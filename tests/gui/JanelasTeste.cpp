@@ -1,15 +1,23 @@
 // As janelas do contador na plataforma offscreen, sobre uma instalação real: partida, geração
-// pela janela, parada, XANTOPARAM.INI, lista de escolha, log (ordenação e impressão) e erros.
+// pela janela (na thread dela), parada no meio de uma consulta longa, fechar durante a geração,
+// XANTOPARAM.INI, lista de escolha, log (ordenação e impressão), tela pequena, traduções e erros.
 #include "apoio/Instalacao.h"
 #include "app/gui/FrmGerar.h"
 #include "app/gui/FrmPrincipal.h"
-#include "app/gui/Interacao.h"
+#include "ui/Interacao.h"
 #include "app/gui/RelLog.h"
+#include "app/gui/TraducaoQt.h"
 #include "config/Ini.h"
 #include "config/TrataErros.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialogButtonBox>
+#include <QElapsedTimer>
+#include <QMdiSubWindow>
+#include <QProgressBar>
+#include <QThread>
+#include <QTimer>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -18,12 +26,15 @@
 #include <QPrinter>
 #include <QProcess>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QShortcut>
 #include <QCoreApplication>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
+
+#include <atomic>
 
 using namespace xanto;
 using namespace xanto::gui;
@@ -46,6 +57,8 @@ public:
     int encerramentos = 0;
     QString pastaEscolhida;
     QStringList abertos;
+    bool abreFunciona = true;  // false: não há navegador nem programa que abra o arquivo
+    bool respostaPergunta = false;
     std::function<void()> aoMostrar;
 
     void mensagem(QWidget*, const QString& titulo, Icone icone, const QString& texto) override
@@ -57,7 +70,7 @@ public:
     bool pergunta(QWidget*, const QString& titulo, const QString& texto, bool) override
     {
         caixas.append({titulo, Icone::Informacao, texto});
-        return false;
+        return respostaPergunta;
     }
     QString escolherPasta(QWidget*, const QString&) override { return pastaEscolhida; }
     void visualizarImpressao(QWidget*, const QString&, const std::function<void(QPrinter*)>& desenhar) override
@@ -73,12 +86,12 @@ public:
     bool abrirEndereco(const QString& url) override
     {
         abertos.append(url);
-        return true;
+        return abreFunciona;
     }
     bool abrirArquivo(const QString& caminho) override
     {
         abertos.append(caminho);
-        return true;
+        return abreFunciona;
     }
     bool iniciarPrograma(const QString& programa, const QStringList& args) override
     {
@@ -136,6 +149,55 @@ void construtorComErro(Geracao& g)
 
 using teste::busca;
 using teste::construtorVazio;
+
+// Atende o laço de eventos até a condição valer; o limite só evita um teste preso para sempre.
+bool esperar(const std::function<bool()>& condicao)
+{
+    QElapsedTimer t;
+    t.start();
+    while (!condicao()) {
+        if (t.elapsed() > 120000)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    return true;
+}
+
+// "Gerar Arquivos" e espera a geração (que roda na thread dela) terminar e a janela voltar ao repouso.
+void gerar(FrmGerar* g)
+{
+    g->BtnOkClick();
+    ASSERT_TRUE(esperar([g] { return !g->gerando(); }));
+}
+
+// Uma consulta que não termina sozinha (produto de quatro tabelas do sistema): só o cancelamento
+// no banco a encerra. O construtor avisa quando vai mandá-la.
+std::atomic<bool> g_consultaLonga{false};
+void construtorSemFim(Geracao& g)
+{
+    g.ctx.ArqREM = QStringLiteral("LIQUIDACAO.REM");
+    if (!g.Cria_Arquivo())
+        return;
+    g.GravaLinha(QStringLiteral("LINHA GRAVADA ANTES DA CONSULTA"));
+    g_consultaLonga = true;
+    Consulta& q = g.SQL(QStringLiteral("SELECT 1 AS EMPRESA, COUNT(*) AS N FROM RDB$FIELDS A, RDB$FIELDS B, RDB$FIELDS C, RDB$FIELDS D"), true);
+    while (!q.Eof()) {
+        g.GravaLinha(q.texto(u"N"));
+        g.Incrementa();
+    }
+    g.Fechar_Arquivo();
+}
+
+// Começa uma geração cujo segundo arquivo fica preso na consulta sem fim e espera ela chegar lá.
+void gerarAteAConsultaLonga(FrmGerar* g)
+{
+    g_consultaLonga = false;
+    g->definirConstrutores(busca({{"EMPENHO", construtorComErro}, {"LIQUIDACAO", construtorSemFim}}));
+    g->BtnOkClick();
+    ASSERT_TRUE(g->gerando());
+    ASSERT_TRUE(esperar([] { return g_consultaLonga.load(); }));
+}
+
 
 TEST_F(Janelas, PartidaVerificaVersaoEArquivoAuxiliar)
 {
@@ -202,7 +264,7 @@ TEST_F(Janelas, GeracaoPelaJanelaIgualALinhaDeComando)
     FrmPrincipal p;
     p.definirModulo(&inst.dm());
     FrmGerar* g = abrirGeracao(p, inst);
-    g->BtnOkClick();
+    gerar(g);
     const QStringList arquivos = QDir(destinoCli).entryList(QDir::Files, QDir::Name);
     ASSERT_FALSE(arquivos.isEmpty());
     EXPECT_EQ(QDir(inst.destino()).entryList(QDir::Files, QDir::Name), arquivos);
@@ -223,7 +285,7 @@ TEST_F(Janelas, ListaDeArquivosELogDepoisDeUmaGeracaoComErros)
     p.definirModulo(&inst.dm());
     FrmGerar* g = abrirGeracao(p, inst);
     g->definirConstrutores(busca({{"EMPENHO", construtorComErro}, {"LIQUIDACAO", construtorVazio}}));
-    g->BtnOkClick();
+    gerar(g);
 
     ASSERT_EQ(g->arquivos()->topLevelItemCount(), 2);
     QTreeWidgetItem* empenho = g->arquivos()->topLevelItem(0);
@@ -262,50 +324,156 @@ TEST_F(Janelas, ListaDeArquivosELogDepoisDeUmaGeracaoComErros)
     EXPECT_EQ(ui->previas, 1);
     EXPECT_EQ(ui->paginasImpressas, 1);
 
-    // Ordem e filtro escolhidos não passam para a geração seguinte: o erro dela aparece.
+    // Ordem, filtro e rolagem da grade não passam para a geração seguinte: o erro dela aparece,
+    // com as colunas da mensagem à vista.
     ORDENA_GRID(*g->filtroLog(), ModeloLog::Registro);
     g->filtroTipo()->setCurrentIndex(1);
-    g->BtnOkClick();
+    QScrollBar* rolagem = g->gradeLog()->horizontalScrollBar();
+    ASSERT_GT(rolagem->maximum(), 0);
+    rolagem->setValue(rolagem->maximum());
+    gerar(g);
     EXPECT_EQ(g->filtroTipo()->currentIndex(), 2);
     EXPECT_EQ(g->filtroLog()->sortColumn(), -1);
     EXPECT_EQ(g->filtroLog()->rowCount(), 1);
+    EXPECT_EQ(rolagem->value(), 0);
 }
 
-TEST_F(Janelas, CancelarNoMeioDaGeracao)
+TEST_F(Janelas, CancelarDuranteUmaConsultaLongaVoltaAoRepousoEMarcaOArquivo)
 {
     Instalacao inst;
     FrmPrincipal p;
     p.definirModulo(&inst.dm());
     FrmGerar* g = abrirGeracao(p, inst);
-    static FrmGerar* janela = nullptr;
-    janela = g;
-    FuncaoConstrutor longo = [](Geracao& ge) {
+    gerarAteAConsultaLonga(g);
+
+    // Com a geração presa no banco, a janela segue atendendo: o relógio dela bate e o que é
+    // postado na fila é entregue. A escolha e os grupos ficam fora de alcance.
+    int batidas = 0;
+    QTimer relogio;
+    QObject::connect(&relogio, &QTimer::timeout, [&] { ++batidas; });
+    relogio.start(10);
+    ASSERT_TRUE(esperar([&] { return batidas >= 5; }));
+    EXPECT_TRUE(g->gerando());
+    EXPECT_FALSE(g->painelSelecao()->isEnabled());
+    EXPECT_FALSE(g->botaoGerar()->isEnabled());
+    EXPECT_FALSE(p.barraLateral()->isEnabled());
+    // Progresso geral: o segundo dos dois arquivos da escolha.
+    EXPECT_TRUE(g->rotuloGeral()->text().startsWith(QStringLiteral("Arquivo 2 de 2"))) << g->rotuloGeral()->text().toStdString();
+    EXPECT_EQ(g->barraGeral()->maximum(), 2);
+    EXPECT_EQ(g->barraGeral()->value(), 1);
+    // A barra do arquivo corre enquanto o banco trabalha, antes do primeiro registro.
+    ASSERT_TRUE(esperar([g] { return g->arquivos()->itemWidget(g->arquivos()->topLevelItem(1), 2) != nullptr; }));
+
+    g->botaoCancelar()->click();
+    ASSERT_TRUE(esperar([g] { return !g->gerando(); }));
+
+    // O arquivo parado fica como parcial e a lista diz que está incompleto; o anterior, inteiro.
+    EXPECT_FALSE(QFile::exists(inst.destino() + QStringLiteral("/liquidacao.rem")));
+    EXPECT_EQ(inst.linhas(QStringLiteral("liquidacao.rem.parcial")), QStringList{"LINHA GRAVADA ANTES DA CONSULTA"});
+    EXPECT_TRUE(QFile::exists(inst.destino() + QStringLiteral("/empenho.rem")));
+    ASSERT_EQ(g->arquivos()->topLevelItemCount(), 2);
+    QTreeWidgetItem* parado = g->arquivos()->topLevelItem(1);
+    EXPECT_EQ(parado->text(1), textoEstado(EstadoArquivo::Parado));
+    EXPECT_EQ(parado->text(6), QStringLiteral("PARADO: INCOMPLETO, GRAVADO COMO .PARCIAL"));
+    EXPECT_EQ(parado->text(3), QStringLiteral("1"));
+    EXPECT_EQ(g->arquivos()->itemWidget(parado, 2), nullptr);
+    EXPECT_EQ(g->arquivos()->topLevelItem(0)->text(1), QStringLiteral("Concluído!"));
+    EXPECT_EQ(textos().count(QStringLiteral("Progresso Cancelado")), 1);
+    // O erro do primeiro arquivo está no log, e a aba do log aparece depois da parada.
+    EXPECT_TRUE(g->abas()->isTabVisible(1));
+    EXPECT_EQ(g->filtroLog()->rowCount(), 1);
+    EXPECT_TRUE(g->painelSelecao()->isEnabled());
+    EXPECT_TRUE(g->botaoGerar()->isEnabled());
+    EXPECT_TRUE(p.barraLateral()->isEnabled());
+}
+
+TEST_F(Janelas, ArquivoInterrompidoPorErroMostraOEstadoEOErro)
+{
+    Instalacao inst;
+    FrmPrincipal p;
+    p.definirModulo(&inst.dm());
+    FrmGerar* g = abrirGeracao(p, inst);
+    FuncaoConstrutor quebra = [](Geracao& ge) {
         ge.ctx.ArqREM = QStringLiteral("EMPENHO.REM");
         if (!ge.Cria_Arquivo())
             return;
-        Consulta& q = ge.SQL(QStringLiteral("WITH RECURSIVE N AS (SELECT 1 AS I FROM RDB$DATABASE UNION ALL SELECT I + 1 FROM N WHERE I < 50) "
-                                            "SELECT 1 AS EMPRESA, I FROM N"),
-                             true);
-        while (!q.Eof()) {
-            ge.GravaLinha(q.texto(u"I"));
-            if (q.RecNo() == 10)
-                janela->BtnCancelClick(); // o usuário clica em "Cancelar" durante o arquivo
-            ge.Incrementa();
-        }
-        ge.Fechar_Arquivo();
+        ge.GravaLinha(QStringLiteral("PRIMEIRA"));
+        ge.SQL(QStringLiteral("SELECT * FROM TABELA_QUE_NAO_EXISTE"), true);
     };
-    g->definirConstrutores(busca({{"EMPENHO", longo}, {"LIQUIDACAO", construtorVazio}}));
-    g->BtnOkClick();
-    // O arquivo parado fica como parcial, com o que foi gravado, e a lista diz que está incompleto.
-    EXPECT_FALSE(QFile::exists(inst.destino() + QStringLiteral("/empenho.rem")));
-    EXPECT_EQ(inst.linhas(QStringLiteral("empenho.rem.parcial")).size(), 10);
-    EXPECT_FALSE(QFile::exists(inst.destino() + QStringLiteral("/liquidacao.rem")));
+    g->definirConstrutores(busca({{"EMPENHO", quebra}, {"LIQUIDACAO", construtorVazio}}));
+    gerar(g);
     ASSERT_EQ(g->arquivos()->topLevelItemCount(), 1);
-    EXPECT_EQ(g->arquivos()->topLevelItem(0)->text(6), QStringLiteral("PARADO: INCOMPLETO, GRAVADO COMO .PARCIAL"));
-    EXPECT_EQ(g->arquivos()->topLevelItem(0)->text(3), QStringLiteral("10"));
-    EXPECT_EQ(textos().count(QStringLiteral("Progresso Cancelado")), 1);
-    EXPECT_FALSE(g->gerando());
+    EXPECT_EQ(g->arquivos()->topLevelItem(0)->text(1), textoEstado(EstadoArquivo::NaoGerado));
+    EXPECT_EQ(inst.linhas(QStringLiteral("empenho.rem.parcial")), QStringList{"PRIMEIRA"});
+    ASSERT_EQ(ui->caixas.size(), 1);
+    EXPECT_TRUE(ui->caixas[0].texto.contains(QStringLiteral("TABELA_QUE_NAO_EXISTE"))) << ui->caixas[0].texto.toStdString();
     EXPECT_TRUE(g->botaoGerar()->isEnabled());
+    EXPECT_TRUE(p.barraLateral()->isEnabled());
+}
+
+// EMPENHO.REM que espera o teste mexer na janela antes de seguir.
+std::atomic<bool> g_esperando{false};
+std::atomic<bool> g_seguir{false};
+void construtorQueEspera(Geracao& g)
+{
+    g.ctx.ArqREM = QStringLiteral("EMPENHO.REM");
+    if (!g.Cria_Arquivo())
+        return;
+    g_esperando = true;
+    while (!g_seguir)
+        QThread::msleep(5);
+    g.Fechar_Arquivo();
+}
+
+TEST_F(Janelas, EscolhaMexidaDuranteAGeracaoNaoMudaAGeracao)
+{
+    // A lista de escolha é copiada na partida: desmarcar tudo no meio não tira o arquivo seguinte.
+    Instalacao inst;
+    FrmPrincipal p;
+    p.definirModulo(&inst.dm());
+    FrmGerar* g = abrirGeracao(p, inst);
+    g_esperando = false;
+    g_seguir = false;
+    g->definirConstrutores(busca({{"EMPENHO", construtorQueEspera}, {"LIQUIDACAO", construtorVazio}}));
+    g->BtnOkClick();
+    ASSERT_TRUE(esperar([] { return g_esperando.load(); }));
+    g->marcarTodos()->setChecked(false);
+    g_seguir = true;
+    ASSERT_TRUE(esperar([g] { return !g->gerando(); }));
+    EXPECT_EQ(g->arquivos()->topLevelItemCount(), 2);
+    EXPECT_TRUE(QFile::exists(inst.destino() + QStringLiteral("/liquidacao.rem")));
+}
+
+TEST_F(Janelas, FecharOuEscDuranteAGeracaoPerguntaAntes)
+{
+    Instalacao inst;
+    FrmPrincipal p;
+    p.definirModulo(&inst.dm());
+    p.show();
+    FrmGerar* g = abrirGeracao(p, inst);
+    gerarAteAConsultaLonga(g);
+    const QString pergunta = QStringLiteral("Deseja cancelar a geração em andamento?");
+
+    // "Não": nem o Esc, nem o fechar da janela filha, nem o da principal param a geração.
+    ui->respostaPergunta = false;
+    Q_EMIT g->findChild<QShortcut*>()->activated();
+    g->parentWidget()->close();
+    p.close();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(textos(), QStringList(3, pergunta));
+    EXPECT_TRUE(g->gerando());
+    EXPECT_EQ(p.janelaGeracao(), g);
+    EXPECT_TRUE(p.isVisible());
+
+    // "Sim" ao fechar a principal: a geração para e então tudo fecha, sem mais caixas.
+    ui->caixas.clear();
+    ui->respostaPergunta = true;
+    p.close();
+    ASSERT_TRUE(esperar([&] { return !p.isVisible(); }));
+    EXPECT_EQ(textos(), QStringList{pergunta});
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(p.janelaGeracao(), nullptr);
+    EXPECT_TRUE(QFile::exists(inst.destino() + QStringLiteral("/liquidacao.rem.parcial")));
 }
 
 TEST_F(Janelas, CancelarEEscSemGeracaoFecham)
@@ -330,6 +498,53 @@ TEST_F(Janelas, CancelarEEscSemGeracaoFecham)
     }
 }
 
+TEST_F(Janelas, TelaPequenaDeixaGerarECancelarAVista)
+{
+    // 1024x600: a janela de geração cabe na área da principal (o que não cabe rola dentro das
+    // abas) e os dois botões ficam inteiros à vista.
+    Instalacao inst;
+    FrmPrincipal p;
+    p.definirModulo(&inst.dm());
+    p.resize(1024, 600);
+    p.show();
+    FrmGerar* g = abrirGeracao(p, inst);
+    QCoreApplication::processEvents();
+    for (QWidget* w : {static_cast<QWidget*>(g->botaoGerar()), static_cast<QWidget*>(g->botaoCancelar())}) {
+        EXPECT_TRUE(w->isVisible());
+        const QRect r(w->mapTo(&p, QPoint(0, 0)), w->size());
+        EXPECT_TRUE(p.rect().contains(r)) << w->objectName().toStdString() << " " << r.x() << "," << r.y();
+    }
+    EXPECT_LE(g->parentWidget()->frameGeometry().right(), p.centralWidget()->width());
+}
+
+TEST_F(Janelas, DialogosDoQtEmPortugues)
+{
+    // Os botões e caixas do próprio Qt (seletor de pasta, prévia de impressão) falam português.
+    ASSERT_TRUE(carregarTraducoesQt());
+    QDialogButtonBox caixa(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+    EXPECT_EQ(caixa.button(QDialogButtonBox::Cancel)->text().remove(QLatin1Char('&')), QStringLiteral("Cancelar"));
+}
+
+TEST_F(Janelas, SemNavegadorOuProgramaQueAbraAvisa)
+{
+    Instalacao inst;
+    FrmPrincipal p;
+    p.definirModulo(&inst.dm());
+    ui->abreFunciona = false;
+    p.BtnSiteClick();
+    ASSERT_EQ(ui->caixas.size(), 1);
+    EXPECT_EQ(ui->caixas[0].icone, Icone::Aviso);
+    EXPECT_TRUE(ui->caixas[0].texto.contains(QStringLiteral("/eContas/login.jsf"))) << ui->caixas[0].texto.toStdString();
+
+    FrmGerar* g = abrirGeracao(p, inst);
+    g->definirConstrutores(busca({{"LIQUIDACAO", construtorVazio}}));
+    gerar(g);
+    ui->caixas.clear();
+    Q_EMIT g->arquivos()->itemDoubleClicked(g->arquivos()->topLevelItem(0), 0);
+    ASSERT_EQ(ui->caixas.size(), 1);
+    EXPECT_TRUE(ui->caixas[0].texto.contains(QStringLiteral("liquidacao.rem"))) << ui->caixas[0].texto.toStdString();
+}
+
 TEST_F(Janelas, ParametrosDaJanela)
 {
     Instalacao inst;
@@ -348,7 +563,7 @@ TEST_F(Janelas, ParametrosDaJanela)
         g->meses()->setCurrentIndex(2);
         g->grupo(1)->setChecked(false);
         g->definirConstrutores(busca({}));
-        g->BtnOkClick();
+        gerar(g);
         const ArquivoIni ini = ArquivoIni::ler(g->caminhoParametros());
         EXPECT_EQ(ini.valor(QStringLiteral("XANTO"), QStringLiteral("ENTIDADE")), QStringLiteral("1"));
         EXPECT_EQ(ini.valor(QStringLiteral("XANTO"), QStringLiteral("REFERENCIA")), QStringLiteral("2"));
@@ -425,7 +640,7 @@ TEST_F(Janelas, ListaDeEscolha)
         if (g->escolha()->item(i)->text() == QLatin1String("EMPENHO"))
             g->escolha()->item(i)->setCheckState(Qt::Unchecked);
     g->definirConstrutores(busca({{"EMPENHO", construtorComErro}, {"LIQUIDACAO", construtorVazio}}));
-    g->BtnOkClick();
+    gerar(g);
     ASSERT_EQ(g->arquivos()->topLevelItemCount(), 1);
     EXPECT_EQ(g->arquivos()->topLevelItem(0)->text(0), QStringLiteral("liquidacao.rem"));
     EXPECT_FALSE(QFile::exists(inst.destino() + QStringLiteral("/empenho.rem")));
@@ -476,7 +691,7 @@ TEST_F(Janelas, LogVazioNaoImprimeEBotoesDaJanelaPrincipal)
     EXPECT_EQ(ui->caixas[0].texto, QStringLiteral("Arquivo de Log não Econtrado!"));
 
     g->definirConstrutores(busca({}));
-    g->BtnOkClick(); // geração limpa: log salvo vazio
+    gerar(g); // geração limpa: log salvo vazio
     ui->caixas.clear();
     p.BtnErrosClick();
     ASSERT_EQ(ui->caixas.size(), 1);

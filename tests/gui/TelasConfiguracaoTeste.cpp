@@ -5,7 +5,7 @@
 // No fim, os arquivos de receita da geração seguinte usam o que as telas gravaram.
 #include "apoio/Instalacao.h"
 #include "app/gui/FrmPrincipal.h"
-#include "app/gui/Interacao.h"
+#include "ui/Interacao.h"
 #include "screens/FrmConfigREC.h"
 #include "screens/FrmEntidade.h"
 #include "screens/FrmPesqRec.h"

@@ -1,7 +1,7 @@
-#include "app/gui/Icones.h"
+#include "ui/Icones.h"
 
+#include <QHash>
 #include <QLabel>
-
 #include <QPainter>
 #include <QPainterPath>
 
@@ -107,9 +107,16 @@ QPixmap pixmapArquivo(IconeArquivo tipo, int lado)
 
 QIcon iconeArquivo(IconeArquivo tipo)
 {
+    // Desenhados uma vez por tipo (só na thread da janela): a lista de arquivos troca o ícone de
+    // cada linha durante a geração, e redesenhar a cada troca pesa numa sequência de arquivos.
+    static QHash<int, QIcon> prontos;
+    auto achado = prontos.constFind(int(tipo));
+    if (achado != prontos.constEnd())
+        return *achado;
     QIcon i;
     i.addPixmap(pixmapArquivo(tipo, 16));
     i.addPixmap(pixmapArquivo(tipo, 32));
+    prontos.insert(int(tipo), i);
     return i;
 }
 

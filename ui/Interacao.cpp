@@ -1,4 +1,4 @@
-#include "app/gui/Interacao.h"
+#include "ui/Interacao.h"
 
 #include "engine/Geracao.h"
 #include "util/PedidoEncerramento.h"
@@ -38,12 +38,19 @@ class InteracaoPadrao : public Interacao {
 public:
     void mensagem(QWidget* dono, const QString& titulo, Icone icone, const QString& texto) override
     {
+        mensagemComDetalhes(dono, titulo, icone, texto, QString());
+    }
+
+    void mensagemComDetalhes(QWidget* dono, const QString& titulo, Icone icone, const QString& texto, const QString& detalhes) override
+    {
         QMessageBox::Icon i = QMessageBox::Information;
         if (icone == Icone::Aviso)
             i = QMessageBox::Warning;
         else if (icone == Icone::Erro)
             i = QMessageBox::Critical;
         QMessageBox caixa(i, titulo, paraTela(texto), QMessageBox::Ok, dono);
+        if (!detalhes.isEmpty())
+            caixa.setDetailedText(paraTela(detalhes));
         caixa.exec();
     }
 
@@ -120,8 +127,7 @@ std::function<void()>& reconexao()
 
 void mostrarTraducao(QWidget* dono, const Traducao& t)
 {
-    for (const MensagemErro& m : t.mensagens)
-        mostrar(dono, m.titulo, m.icone, m.texto);
+    mostrarCaixas(dono, t);
     if (t.reconectar && reconexao()) {
         try {
             reconexao()();
@@ -135,6 +141,16 @@ void mostrarTraducao(QWidget* dono, const Traducao& t)
 } // namespace
 
 Interacao& interacao() { return *atual(); }
+
+void mostrarCaixas(QWidget* dono, const Traducao& t)
+{
+    for (const MensagemErro& m : t.mensagens) {
+        if (m.detalhes.isEmpty())
+            mostrar(dono, m.titulo, m.icone, m.texto);
+        else
+            interacao().mensagemComDetalhes(dono, m.titulo, m.icone, m.texto, m.detalhes);
+    }
+}
 
 std::unique_ptr<Interacao> definirInteracao(std::unique_ptr<Interacao> nova)
 {
