@@ -2,12 +2,15 @@
 // PNG de cada uma, o relatório do log em PDF e a sua primeira página em PNG. Usado pelo script
 // scripts/telas.sh para conferir a aparência e para as imagens do README.
 //   xanto-telas --pasta-programa PASTA --destino PASTA --saida PASTA [--mes MM]
+#include "app/gui/FrmConferir.h"
 #include "app/gui/FrmGerar.h"
 #include "app/gui/FrmPrincipal.h"
 #include "app/gui/Interacao.h"
 #include "app/gui/RelLog.h"
+#include "app/gui/VisorCampos.h"
 #include "config/Caminhos.h"
 #include "db/ModuloDados.h"
+#include "engine/Leiaute.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -18,6 +21,7 @@
 #include <QListWidget>
 #include <QTabWidget>
 #include <QTableView>
+#include <QTemporaryDir>
 
 #include <cstdio>
 
@@ -104,6 +108,29 @@ int main(int argc, char** argv)
         const int paginas = gui::gravarRelLogPdf(QDir(saida).filePath(QStringLiteral("06-relatorio-log.pdf")), dados);
         gui::primeiraPaginaRelLog(dados).save(QDir(saida).filePath(QStringLiteral("06-relatorio-log.png")));
         std::printf("relatório: %d página(s)\n", paginas);
+
+        // O visor de campos sobre uma cópia do empenho.rem com uma data que não existe na primeira
+        // linha, para a imagem mostrar um campo destacado pela conferência.
+        if (const Leiaute* empenho = leiautePorArquivo(QStringLiteral("EMPENHO.REM"))) {
+            QTemporaryDir copia;
+            QFile origem(QDir(destino).filePath(QStringLiteral("empenho.rem")));
+            if (copia.isValid() && origem.open(QIODevice::ReadOnly)) {
+                QByteArray bytes = origem.readAll();
+                int data = -1;
+                for (int i = 0; i < empenho->campos.size(); ++i)
+                    if (empenho->campos[i].nome == QLatin1String("DATAE"))
+                        data = empenho->posicoes()[i] - 1;
+                if (data >= 0 && bytes.size() > data + 8)
+                    bytes.replace(data, 8, "20160231");
+                QFile estragado(copia.filePath(QStringLiteral("empenho.rem")));
+                if (estragado.open(QIODevice::WriteOnly) && estragado.write(bytes) == bytes.size()) {
+                    estragado.close();
+                    gui::VisorCampos* visor = gui::abrirVisorCampos(g, estragado.fileName(), 1, QStringLiteral("DATAE"));
+                    visor->busca()->setText(QStringLiteral("2016"));
+                    gravar(&principal, saida, QStringLiteral("07-visor-campos.png"));
+                }
+            }
+        }
     } catch (const std::exception& e) {
         std::fprintf(stderr, "%s\n", e.what());
         return 1;

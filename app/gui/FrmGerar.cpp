@@ -1,5 +1,6 @@
 #include "app/gui/FrmGerar.h"
 
+#include "app/gui/FrmConferir.h"
 #include "app/gui/Icones.h"
 #include "app/gui/Interacao.h"
 #include "app/gui/RelLog.h"
@@ -111,6 +112,7 @@ void FrmGerar::montar()
     rodape->addWidget(m_ok);
     rodape->addWidget(m_cancelar);
     raiz->addLayout(rodape);
+    ligarConferencia(this, rodape); // "Conferir Remessa", "Visualizar Campos" e o menu da lista de arquivos
 
     connect(m_ok, &QPushButton::clicked, this, [this] { protegido(this, [this] { BtnOkClick(); }); });
     connect(m_cancelar, &QPushButton::clicked, this, [this] { protegido(this, [this] { BtnCancelClick(); }); });
