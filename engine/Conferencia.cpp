@@ -520,7 +520,9 @@ QString brl(Decimal d)
     return (d.negativo() ? QStringLiteral("-") : QString()) + inteiro + QLatin1Char(',') + t.right(2);
 }
 
-void conferirManifesto(const ManifestoRemessa& m, const QString& pasta, const Pasta& conteudo, QList<Achado>& achados)
+// resumos: o que cada arquivo da pasta tem, pelo nome em disco minúsculo.
+void conferirManifesto(const ManifestoRemessa& m, const QString& pasta, const Pasta& conteudo, const QHash<QString, ResumoArquivo>& resumos,
+                       QList<Achado>& achados)
 {
     // Como a geração terminou.
     if (!m.limpa()) {
@@ -554,7 +556,8 @@ void conferirManifesto(const ManifestoRemessa& m, const QString& pasta, const Pa
                             QStringLiteral("O arquivo consta do REMESSA.json mas não está na pasta.")});
             continue;
         }
-        const ResumoArquivo r = resumirArquivo(caminho, nullptr);
+        const QString nome = QFileInfo(caminho).fileName().toLower();
+        const ResumoArquivo r = resumos.contains(nome) ? resumos.value(nome) : resumirArquivo(caminho, nullptr);
         if (r.lido && r.sha256 != a.sha256)
             achados.append({Gravidade::Erro, Origem::Remessa, a.nomeEmDisco, 0, {}, 0, {},
                             QStringLiteral("O arquivo foi alterado depois da geração: o SHA-256 não é o do REMESSA.json (na geração %1 "
@@ -742,10 +745,14 @@ ResultadoConferencia conferirRemessa(const OpcoesConferencia& opcoes)
     }
     r.legivel = true;
 
+    // Cada arquivo é lido uma vez para as linhas, as somas e o SHA-256, e outra para o leiaute.
+    QHash<QString, ResumoArquivo> resumos;
+    for (const QString& n : conteudo->rem + conteudo->parciais)
+        resumos.insert(n.toLower(), resumirArquivo(juntar(opcoes.pasta, n), leiautePorArquivo(chaveArquivo(n))));
     r.manifesto = lerManifesto(opcoes.pasta, &r.achados);
     const ManifestoRemessa* m = r.manifesto ? &*r.manifesto : nullptr;
     if (m)
-        conferirManifesto(*m, opcoes.pasta, *conteudo, r.achados);
+        conferirManifesto(*m, opcoes.pasta, *conteudo, resumos, r.achados);
 
     PorContaUnidade detalhe;
     PorContaUnidade mensal;
@@ -759,7 +766,7 @@ ResultadoConferencia conferirRemessa(const OpcoesConferencia& opcoes)
         a.arquivo = n;
         a.parcial = true;
         a.leiaute = leiautePorArquivo(chaveArquivo(n));
-        a.resumo = resumirArquivo(juntar(opcoes.pasta, n), a.leiaute);
+        a.resumo = resumos.value(n.toLower());
         r.arquivos.append(a);
         if (!m) // com a ficha, o arquivo incompleto já foi apontado por ela
             r.achados.append({Gravidade::Erro, Origem::Remessa, n, 0, {}, 0, {},
@@ -770,7 +777,7 @@ ResultadoConferencia conferirRemessa(const OpcoesConferencia& opcoes)
         a.arquivo = n;
         a.leiaute = leiautePorArquivo(n);
         const QString caminho = juntar(opcoes.pasta, n);
-        a.resumo = resumirArquivo(caminho, a.leiaute);
+        a.resumo = resumos.value(n.toLower());
         if (!a.leiaute)
             r.achados.append({Gravidade::Advertencia, Origem::Leiaute, n, 0, {}, 0, {},
                               QStringLiteral("Arquivo sem leiaute conhecido: o Xanto não gera um arquivo com esse nome.")});
@@ -820,7 +827,8 @@ ResultadoConferencia conferirRemessa(const OpcoesConferencia& opcoes)
         const std::optional<ManifestoRemessa> anterior = lerManifesto(opcoes.anterior, nullptr);
         if (anterior && m && anterior->entidade != m->entidade)
             r.achados.append({Gravidade::Erro, Origem::Comparacao, {}, 0, {}, 0, {},
-                              QStringLiteral("A remessa anterior é de outra entidade (%1 - %2); esta é da %3 - %4.")
+                              QStringLiteral("A remessa anterior é da entidade %1 - %2, e esta é da entidade %3 - %4: compare "
+                                             "meses da mesma entidade.")
                                   .arg(anterior->entidade, anterior->nomeEntidade, m->entidade, m->nomeEntidade)});
         r.comparacao = comparar(lido, lerParaComparar(opcoes.anterior, *conteudoAnterior), opcoes.anterior, mes,
                                 anterior ? anterior->mes : QString(), opcoes.limite);

@@ -611,8 +611,9 @@ QString Geracao::gravarManifesto(const QString& desfecho, const QString& mensage
 {
     m_manifesto.fim = Relogio::agora();
     m_manifesto.desfecho = desfecho;
-    m_manifesto.mensagem = mensagem.trimmed();
-    m_manifesto.trava = trava.trimmed();
+    // As mensagens das caixas separam as linhas com CR; na ficha vão numa linha só.
+    m_manifesto.mensagem = mensagem.simplified();
+    m_manifesto.trava = trava.simplified();
     m_manifesto.arquivos.clear();
     for (const StatusArquivo& s : m_fechados) {
         ArquivoManifesto a;

@@ -320,9 +320,13 @@ void FrmConferir::conferir()
         mostrar(this, QStringLiteral("Atenção"), Icone::Aviso, QStringLiteral("Informe a pasta da remessa."));
         return;
     }
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    m_resultado = conferirRemessa(o);
-    QApplication::restoreOverrideCursor();
+    {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        struct Cursor {
+            ~Cursor() { QApplication::restoreOverrideCursor(); }
+        } cursor;
+        m_resultado = conferirRemessa(o);
+    }
     m_modelo->definir(m_resultado.achados);
     m_memo->clear();
     {

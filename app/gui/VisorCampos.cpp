@@ -1,6 +1,7 @@
 #include "app/gui/VisorCampos.h"
 
 #include "app/gui/Icones.h"
+#include "config/Caminhos.h"
 #include "engine/Leiaute.h"
 #include "util/Erros.h"
 #include "util/Win1252.h"
@@ -191,7 +192,21 @@ void VisorCampos::abrir(const QString& caminho, const std::optional<QList<Achado
     if (semParcial.endsWith(SufixoParcial, Qt::CaseInsensitive))
         semParcial.chop(SufixoParcial.size());
     const Leiaute* leiaute = leiautePorArquivo(semParcial);
-    const QList<Achado> lista = achados ? *achados : conferirLeiaute(caminho);
+    QList<Achado> lista;
+    if (achados) {
+        lista = *achados;
+    } else {
+        // Com a ficha da pasta, o visor também confere o exercício e o período.
+        std::optional<ManifestoRemessa> ficha;
+        try {
+            const QString json = acharArquivo(QFileInfo(caminho).absolutePath(), ManifestoRemessa::NomeArquivo);
+            if (!json.isEmpty())
+                ficha = ManifestoRemessa::ler(json);
+        } catch (const Erro&) {
+            // Ficha ilegível: o leiaute é conferido mesmo assim.
+        }
+        lista = conferirLeiaute(caminho, ficha ? &*ficha : nullptr);
+    }
     m_modelo->carregar(caminho, leiaute, lista);
     setWindowTitle(QStringLiteral("Campos de %1").arg(nome));
     int comAchado = 0;

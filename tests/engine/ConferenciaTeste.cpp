@@ -372,6 +372,19 @@ TEST_F(RemessaDemo, ComparacaoDeMarcoComJaneiro)
         ASSERT_NE(a, nullptr) << nome;
         EXPECT_FALSE(a->comparado) << nome;
     }
+    EXPECT_TRUE(filtrar(r.achados, Origem::Comparacao).isEmpty());
+
+    // A remessa "anterior" de outra entidade é erro: a comparação não faz sentido.
+    const QString outra = m_copias.path() + QStringLiteral("/outra");
+    copiarPasta(pasta("01"), outra);
+    QJsonObject ficha = QJsonDocument::fromJson(ler(outra + QStringLiteral("/REMESSA.json"))).object();
+    ficha[QStringLiteral("entidade")] = QJsonObject{{QStringLiteral("codigo"), QStringLiteral("002")}, {QStringLiteral("nome"), QStringLiteral("CÂMARA")}};
+    gravar(outra + QStringLiteral("/REMESSA.json"), QJsonDocument(ficha).toJson());
+    const QList<Achado> entidade = filtrar(conferirRemessa({pasta("03"), outra, 30}).achados, Origem::Comparacao);
+    ASSERT_EQ(entidade.size(), 1);
+    EXPECT_EQ(entidade[0].gravidade, Gravidade::Erro);
+    EXPECT_TRUE(entidade[0].descricao.startsWith(QStringLiteral("A remessa anterior é da entidade 002 - CÂMARA"))) << entidade[0].descricao.toStdString();
+
     // Com um limite maior, a variação de 71% das linhas deixa de ser marcada.
     const ResultadoConferencia folgado = conferirRemessa({pasta("03"), pasta("01"), 80});
     for (const ArquivoComparado& a : folgado.comparacao->arquivos)
