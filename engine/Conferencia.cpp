@@ -273,21 +273,21 @@ public:
         while (!f.atEnd()) {
             QByteArray linha = f.readLine();
             ++numero;
-            bool crlf = false;
+            // O fim da linha fica depois do último campo (sem leiaute, não há posição a dizer).
+            const int fim = m_leiaute ? m_tamanho : -1;
             if (linha.endsWith('\n')) {
                 linha.chop(1);
-                if (linha.endsWith('\r')) {
+                if (linha.endsWith('\r'))
                     linha.chop(1);
-                    crlf = true;
-                } else {
-                    achar(Gravidade::Erro, numero, m_tamanho, {},
+                else
+                    achar(Gravidade::Erro, numero, fim, {},
                           QStringLiteral("Linha terminada só com LF: falta o CR antes do fim da linha (o tribunal espera CR LF)."));
-                }
             } else {
-                achar(Gravidade::Erro, numero, m_tamanho, {},
+                if (linha.endsWith('\r'))
+                    linha.chop(1);
+                achar(Gravidade::Erro, numero, fim, {},
                       QStringLiteral("A última linha não termina com CR LF: o arquivo foi cortado ou editado."));
             }
-            Q_UNUSED(crlf);
             conferirLinha(numero, linha);
         }
         if (m_excedentes > 0)

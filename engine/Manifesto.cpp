@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QRegularExpression>
 #include <QSaveFile>
 
 #include <algorithm>
@@ -243,6 +244,13 @@ ManifestoRemessa ManifestoRemessa::deJson(const QJsonObject& o)
             }
         if (am.arquivo.isEmpty() || !achou)
             invalido(QStringLiteral("arquivo sem nome ou com situação desconhecida (\"%1\")").arg(estado));
+        // Os nomes vêm do arquivo e viram caminhos na pasta da remessa: só nomes simples, nunca
+        // outra pasta ("..", barras, unidade).
+        for (const QString& nome : {am.arquivo, am.nomeEmDisco}) {
+            static const QRegularExpression fora(QStringLiteral("[/\\\\:]|^\\.\\.?$"));
+            if (nome.isEmpty() || fora.match(nome).hasMatch())
+                invalido(QStringLiteral("nome de arquivo que sai da pasta da remessa (\"%1\")").arg(nome));
+        }
         am.status = texto(a, "status");
         am.linhas = a.value(QStringLiteral("linhas")).toInt();
         am.bytes = a.value(QStringLiteral("bytes")).toInteger();

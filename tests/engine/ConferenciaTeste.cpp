@@ -562,6 +562,29 @@ TEST(FichaDaRemessa, TabelasDaConferenciaUsamCamposQueOsLeiautesTem)
     }
 }
 
+TEST(FichaDaRemessa, NomeDeArquivoQueSaiDaPastaNaoEAceito)
+{
+    // Os nomes da ficha viram caminhos na pasta da remessa que a conferência lê.
+    const struct {
+        const char* nome;
+        bool aceito;
+    } casos[] = {{"empenho.rem", true}, {"empenho.rem.parcial", true}, {"../empenho.rem", false}, {"..", false},
+                 {"sub/empenho.rem", false}, {"..\\empenho.rem", false}, {"C:empenho.rem", false}};
+    for (const auto& c : casos) {
+        const QJsonObject ficha{{QStringLiteral("formato"), 1},
+                                {QStringLiteral("exercicio"), QStringLiteral("2016")},
+                                {QStringLiteral("mes"), QStringLiteral("03")},
+                                {QStringLiteral("desfecho"), QStringLiteral("sucesso")},
+                                {QStringLiteral("arquivos"), QJsonArray{QJsonObject{{QStringLiteral("arquivo"), QStringLiteral("empenho.rem")},
+                                                                                    {QStringLiteral("nomeEmDisco"), QLatin1String(c.nome)},
+                                                                                    {QStringLiteral("estado"), QStringLiteral("Gerado com Sucesso")}}}}};
+        if (c.aceito)
+            EXPECT_NO_THROW(ManifestoRemessa::deJson(ficha)) << c.nome;
+        else
+            EXPECT_THROW(ManifestoRemessa::deJson(ficha), Erro) << c.nome;
+    }
+}
+
 TEST(FichaDaRemessa, ValorNoFormatoDoGravador)
 {
     struct Caso {
