@@ -339,7 +339,8 @@ private:
         if (linha.size() != m_tamanho) {
             if (linha.size() < m_tamanho) {
                 const int campo = campoNaPosicao(int(linha.size()));
-                achar(Gravidade::Erro, numero, int(linha.size()), {},
+                // O trecho é o fim da linha como está no arquivo.
+                achar(Gravidade::Erro, numero, int(linha.size()), mostrar(linha.right(20)),
                       QStringLiteral("Linha com %1 posições; o leiaute tem %2: faltam %3, e a linha acaba no campo %4.")
                           .arg(linha.size())
                           .arg(m_tamanho)

@@ -248,16 +248,17 @@ TEST_F(RemessaDemo, CadaDefeitoDeLeiauteEAchadoComOSeuCampo)
         const char* campo;
         int posicao;
         const char* trecho;
+        const char* texto; // o trecho do arquivo que o achado mostra (nulo: não conferido)
     };
     const Caso casos[] = {
-        {"linha um byte mais curta", [](QByteArray& l) { l.chop(1); }, false, ultimo.constData(), tamanho, "faltam 1"},
+        {"linha um byte mais curta", [](QByteArray& l) { l.chop(1); }, false, ultimo.constData(), tamanho, "faltam 1", nullptr},
         {"byte que o Windows-1252 não tem", [&](QByteArray& l) { l[posicao("HISTO") + 2] = char(0x81); }, false, "HISTO",
-         posicao("HISTO") + 3, "0x81"},
-        {"CR faltando", {}, true, "(fim da linha)", tamanho + 1, "só com LF"},
+         posicao("HISTO") + 3, "0x81", "0x81"},
+        {"CR faltando", {}, true, "(fim da linha)", tamanho + 1, "só com LF", ""},
         {"31 de fevereiro", [&](QByteArray& l) { l.replace(posicao("DATAE") - 1, 8, "20160231"); }, false, "DATAE", posicao("DATAE"),
-         "Data inexistente"},
+         "Data inexistente", "20160231"},
         {"espaço num campo N", [&](QByteArray& l) { l[posicao("UNIDADE") + 1] = ' '; }, false, "UNIDADE", posicao("UNIDADE") + 2,
-         "Campo numérico"},
+         "Campo numérico", nullptr},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nome);
@@ -284,6 +285,10 @@ TEST_F(RemessaDemo, CadaDefeitoDeLeiauteEAchadoComOSeuCampo)
         EXPECT_EQ(a.campo, QString::fromUtf8(c.campo));
         EXPECT_EQ(a.posicao, c.posicao);
         EXPECT_TRUE(a.descricao.contains(QString::fromUtf8(c.trecho))) << a.descricao.toStdString();
+        if (c.texto)
+            EXPECT_EQ(a.texto, QString::fromUtf8(c.texto));
+        else
+            EXPECT_FALSE(a.texto.isEmpty());
         // O arquivo mudou depois da geração: a ficha também aponta.
         bool alterado = false;
         for (const Achado& x : filtrar(r.achados, Origem::Remessa))
