@@ -555,6 +555,32 @@ TEST(FichaDaRemessa, GeracaoParadaDeixaAFichaComASituacaoDeCadaArquivo)
                                    QStringLiteral("empenho.rem.parcial: Arquivo incompleto (Parado (incompleto))")}));
 }
 
+// EMPENHO.REM interrompido por um erro depois da segunda linha.
+void empenhoComFalha(Geracao& g)
+{
+    g.ctx.ArqREM = QStringLiteral("EMPENHO.REM");
+    if (!g.Cria_Arquivo())
+        return;
+    g.GravaLinha(QString(100, QLatin1Char('9')));
+    g.GravaLinha(QString(100, QLatin1Char('8')));
+    throw ErroConversao(QStringLiteral("'31/02/2016' não é uma data válida"));
+}
+
+TEST(FichaDaRemessa, GeracaoInterrompidaPorFalhaTambemDeixaAFicha)
+{
+    Instalacao inst;
+    EXPECT_THROW(inst.gerarCom(QStringLiteral("1"), QStringLiteral("04"), teste::busca({{"EMPENHO", empenhoComFalha}})), ErroGeracao);
+    const ManifestoRemessa m = ManifestoRemessa::ler(inst.destino() + QStringLiteral("/REMESSA.json"));
+    EXPECT_EQ(m.desfecho, QStringLiteral("falha"));
+    EXPECT_TRUE(m.mensagem.contains(QStringLiteral("EMPENHO.REM"))) << m.mensagem.toStdString();
+    EXPECT_TRUE(m.mensagem.contains(QStringLiteral("31/02/2016"))) << m.mensagem.toStdString();
+    ASSERT_EQ(m.arquivos.size(), 1);
+    EXPECT_EQ(m.arquivos[0].estado, EstadoArquivo::NaoGerado);
+    EXPECT_EQ(m.arquivos[0].nomeEmDisco, QStringLiteral("empenho.rem.parcial"));
+    EXPECT_EQ(m.arquivos[0].linhas, 2);
+    EXPECT_EQ(codigoSaida(conferirRemessa({inst.destino(), {}, 30})), 1);
+}
+
 TEST(FichaDaRemessa, TabelasDaConferenciaUsamCamposQueOsLeiautesTem)
 {
     const QHash<QString, QStringList> campos = camposComPapel();
