@@ -515,6 +515,16 @@ ResultadoGeracao Geracao::executarPassos(const QList<PassoGeracao>& passos)
             return desfecho();
         throw;
     }
+    // O nome da entidade na ficha vem do mesmo instantâneo que os arquivos. Sem ele a ficha sai
+    // mesmo assim: um problema com a base aparece no primeiro arquivo, com a mensagem dele.
+    try {
+        db::Cursor cur = consultar(QStringLiteral("SELECT NOME FROM TABEMPRESA WHERE EMPRESA = ?"), {ctx.EMPRESA.toLongLong()});
+        if (cur.proximo())
+            m_manifesto.nomeEntidade = cur.texto(0).trimmed();
+    } catch (...) {
+        if (ctx.PararProgresso.load())
+            return desfecho();
+    }
     // Só com a base ao alcance: uma geração que nem começa não apaga os arquivos anteriores.
     limparArquivosAnteriores(passos);
 
@@ -597,13 +607,6 @@ void Geracao::iniciarManifesto(const OpcoesGeracao& opcoes, const QList<PassoGer
         const QString nome = passo.construtor + QStringLiteral(".REM");
         if (m_escolha.VerificaSeFazREM(nome))
             m_manifesto.arquivosEscolhidos.append(nome);
-    }
-    try {
-        auto cur = m_dm.Conexao().consultar(QStringLiteral("SELECT NOME FROM TABEMPRESA WHERE EMPRESA = ?"), {ctx.EMPRESA.toLongLong()});
-        if (cur.proximo())
-            m_manifesto.nomeEntidade = cur.texto(0).trimmed();
-    } catch (const std::exception&) {
-        // Sem o nome a ficha sai mesmo assim; a geração dirá o que houve com a base.
     }
 }
 
