@@ -5,6 +5,7 @@
 //   xanto-telas --pasta-programa PASTA --destino PASTA --saida PASTA [--mes MM] [--pasta-mostrada TEXTO]
 // A geração grava em --destino; o campo da pasta mostra --pasta-mostrada (uma pasta como a de um
 // contador), para que nenhuma imagem leve o caminho da máquina onde foi feita.
+#include "app/gui/FrmConferir.h"
 #include "app/gui/FrmGerar.h"
 #include "app/gui/FrmPrincipal.h"
 #include "ui/Interacao.h"
@@ -14,6 +15,8 @@
 #include "db/ModuloDados.h"
 #include "screens/FrmConfigREC.h"
 #include "screens/FrmEntidade.h"
+#include "app/gui/VisorCampos.h"
+#include "engine/Leiaute.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -25,6 +28,7 @@
 #include <QListWidget>
 #include <QTabWidget>
 #include <QTableView>
+#include <QTemporaryDir>
 #include <QTimer>
 
 #include <cstdio>
@@ -149,6 +153,29 @@ int main(int argc, char** argv)
         const int paginas = gui::gravarRelLogPdf(QDir(saida).filePath(QStringLiteral("06-relatorio-log.pdf")), dados);
         gui::primeiraPaginaRelLog(dados).save(QDir(saida).filePath(QStringLiteral("06-relatorio-log.png")));
         std::printf("relatório: %d página(s)\n", paginas);
+
+        // O visor de campos sobre uma cópia do empenho.rem com uma data que não existe na primeira
+        // linha, para a imagem mostrar um campo destacado pela conferência.
+        if (const Leiaute* empenho = leiautePorArquivo(QStringLiteral("EMPENHO.REM"))) {
+            QTemporaryDir copia;
+            QFile origem(QDir(destino).filePath(QStringLiteral("empenho.rem")));
+            if (copia.isValid() && origem.open(QIODevice::ReadOnly)) {
+                QByteArray bytes = origem.readAll();
+                int data = -1;
+                for (int i = 0; i < empenho->campos.size(); ++i)
+                    if (empenho->campos[i].nome == QLatin1String("DATAE"))
+                        data = empenho->posicoes()[i] - 1;
+                if (data >= 0 && bytes.size() > data + 8)
+                    bytes.replace(data, 8, "20160231");
+                QFile estragado(copia.filePath(QStringLiteral("empenho.rem")));
+                if (estragado.open(QIODevice::WriteOnly) && estragado.write(bytes) == bytes.size()) {
+                    estragado.close();
+                    gui::VisorCampos* visor = gui::abrirVisorCampos(g, estragado.fileName(), 1, QStringLiteral("DATAE"));
+                    visor->busca()->setText(QStringLiteral("2016"));
+                    gravar(&principal, saida, QStringLiteral("07-visor-campos.png"));
+                }
+            }
+        }
     } catch (const std::exception& e) {
         std::fprintf(stderr, "%s\n", e.what());
         return 1;

@@ -354,6 +354,7 @@ void Geracao::fecharArquivo(bool porErro)
         s.estado = ctx.TemRegistro ? EstadoArquivo::Gerado : EstadoArquivo::SemRegistros;
     }
     s.icone = iconeEstado(s.estado);
+    m_fechados.append(s);
     m_obs.arquivoFechado(s);
     ctx.QtdErros = 0;
     ctx.QtdLinha = 0;
@@ -492,7 +493,28 @@ ResultadoGeracao Geracao::executar(const OpcoesGeracao& opcoes)
     ctx.ErrosTabelas.clear();
     ctx.EMPRESA = empresa;
     ctx.MES = QLatin1Char('\'') + mes + QLatin1Char('\'');
+    iniciarManifesto(opcoes, passos);
 
+    // Toda execução que chegou a tomar a pasta deixa a sua ficha, também a parada e a que falhou:
+    // cada arquivo com a situação em que ficou.
+    ResultadoGeracao r;
+    try {
+        r = executarPassos(opcoes, passos);
+    } catch (const std::exception& e) {
+        QStringList textos;
+        for (const MensagemErro& m : traduzirErroGeracao(e).mensagens)
+            textos.append(m.texto);
+        gravarManifesto(QStringLiteral("falha"), textos.isEmpty() ? QString::fromUtf8(e.what()) : textos.join(QLatin1Char(' ')), QString());
+        throw;
+    }
+    const QString problema = gravarManifesto(codigoDesfecho(int(r.desfecho)), r.mensagem, r.trava);
+    if (!problema.isEmpty())
+        r.mensagem += QChar(13) + problema; // os arquivos estão lá; só a ficha faltou, e o contador fica sabendo
+    return r;
+}
+
+ResultadoGeracao Geracao::executarPassos(const OpcoesGeracao& opcoes, const QList<PassoGeracao>& passos)
+{
     struct Encerra {
         Geracao& g;
         ~Encerra() { g.encerrarConexao(); }
@@ -503,6 +525,16 @@ ResultadoGeracao Geracao::executar(const OpcoesGeracao& opcoes)
         if (ctx.PararProgresso.load())
             return desfecho();
         throw;
+    }
+    // O nome da entidade na ficha vem do mesmo instantâneo que os arquivos. Sem ele a ficha sai
+    // mesmo assim: um problema com a base aparece no primeiro arquivo, com a mensagem dele.
+    try {
+        db::Cursor cur = consultar(QStringLiteral("SELECT NOME FROM TABEMPRESA WHERE EMPRESA = ?"), {ctx.EMPRESA.toLongLong()});
+        if (cur.proximo())
+            m_manifesto.nomeEntidade = cur.texto(0).trimmed();
+    } catch (...) {
+        if (ctx.PararProgresso.load())
+            return desfecho();
     }
     // Só com a base ao alcance: uma geração que nem começa não apaga os arquivos anteriores.
     limparArquivosAnteriores(passos);
@@ -547,6 +579,13 @@ void Geracao::limparArquivosAnteriores(const QList<PassoGeracao>& passos)
 {
     // Os arquivos escolhidos que sobraram de uma geração anterior (outro mês, talvez) saem antes
     // de tudo: o que a geração não alcançar, por parada ou erro, não fica parecendo atual.
+    // A ficha da geração anterior sai junto: se esta cair no meio sem gravar a sua, a pasta fica
+    // sem ficha, em vez de uma que descreve outros arquivos.
+    const QString ficha = acharArquivo(m_destino, ManifestoRemessa::NomeArquivo);
+    if (!ficha.isEmpty() && !QFile::remove(ficha))
+        throw Erro(QStringLiteral("Não foi possível apagar o arquivo %1 da geração anterior. Feche o programa que o está "
+                                  "usando e gere de novo.")
+                       .arg(QDir::toNativeSeparators(ficha)));
     for (const PassoGeracao& passo : passos) {
         const QString nome = passo.construtor + QStringLiteral(".REM");
         if (!m_escolha.VerificaSeFazREM(nome))
@@ -558,6 +597,69 @@ void Geracao::limparArquivosAnteriores(const QList<PassoGeracao>& passos)
                                           "usando e gere de novo.")
                                .arg(QDir::toNativeSeparators(c)));
     }
+}
+
+void Geracao::iniciarManifesto(const OpcoesGeracao& opcoes, const QList<PassoGeracao>& passos)
+{
+    m_fechados.clear();
+    m_manifesto = ManifestoRemessa();
+    m_manifesto.versaoPrograma = GetBuildInfo();
+    m_manifesto.exercicio = ctx.Mexer;
+    m_manifesto.entidade = ctx.EMPRESA.rightJustified(3, QLatin1Char('0'));
+    m_manifesto.mes = ctx.mesNumero();
+    // Usuário e senha ficam de fora. Na janela, a geração roda noutra thread com os parâmetros
+    // copiados na partida: o módulo de dados não é tocado daqui.
+    m_manifesto.banco = opcoes.conexao ? opcoes.conexao->banco : m_dm.Conexao().parametros().banco;
+    m_manifesto.inicio = Relogio::agora();
+    const bool marcados[] = {opcoes.grupos.orcamento, opcoes.grupos.contabil, opcoes.grupos.execucao, opcoes.grupos.juridico};
+    const QString grupos[] = {Grupo::Orcamento, Grupo::Contabeis, Grupo::Execucao, Grupo::Juridicos};
+    for (int i = 0; i < 4; ++i)
+        if (marcados[i])
+            m_manifesto.grupos.append(grupos[i]);
+    for (const PassoGeracao& passo : passos) {
+        const QString nome = passo.construtor + QStringLiteral(".REM");
+        if (m_escolha.VerificaSeFazREM(nome))
+            m_manifesto.arquivosEscolhidos.append(nome);
+    }
+}
+
+QString Geracao::gravarManifesto(const QString& desfecho, const QString& mensagem, const QString& trava)
+{
+    m_manifesto.fim = Relogio::agora();
+    m_manifesto.desfecho = desfecho;
+    // As mensagens das caixas separam as linhas com CR; na ficha vão numa linha só.
+    m_manifesto.mensagem = mensagem.simplified();
+    m_manifesto.trava = trava.simplified();
+    m_manifesto.arquivos.clear();
+    for (const StatusArquivo& s : m_fechados) {
+        ArquivoManifesto a;
+        a.arquivo = s.arquivo;
+        a.grupo = s.grupo;
+        a.nomeEmDisco = QFileInfo(s.caminho).fileName();
+        a.estado = s.estado;
+        a.status = s.status;
+        // Lido de novo do disco: a ficha diz o que ficou na pasta, byte por byte.
+        const ResumoArquivo r = resumirArquivo(s.caminho, leiautePorArquivo(s.arquivo));
+        a.linhas = r.lido ? r.linhas : s.linhas;
+        a.bytes = r.lido ? r.bytes : s.bytes;
+        a.sha256 = r.sha256;
+        a.somas = r.somas;
+        for (const EntradaLog& e : m_log.entradas()) {
+            if (e.ARQUIVO.compare(s.arquivo, Qt::CaseInsensitive) != 0)
+                continue;
+            if (e.STATUS == QLatin1String("ERRO"))
+                ++a.errosLog;
+            else
+                ++a.advertenciasLog;
+        }
+        m_manifesto.arquivos.append(a);
+    }
+    try {
+        m_manifesto.gravar(m_destino);
+    } catch (const Erro& e) {
+        return e.mensagem();
+    }
+    return {};
 }
 
 ResultadoGeracao Geracao::desfecho()

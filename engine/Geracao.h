@@ -9,6 +9,7 @@
 #include "engine/Gravador.h"
 #include "engine/Leiaute.h"
 #include "engine/LogValidacao.h"
+#include "engine/Manifesto.h"
 #include "engine/Observador.h"
 #include "config/TraducaoErros.h"
 #include "db/Firebird.h"
@@ -139,8 +140,15 @@ public:
 
     const LogValidacao& log() const { return m_log; }
     const QString& destino() const { return m_destino; }
+    // A ficha da última execução (REMESSA.json), como foi gravada ao lado dos arquivos.
+    const ManifestoRemessa& manifesto() const { return m_manifesto; }
 
 private:
+    ResultadoGeracao executarPassos(const OpcoesGeracao& opcoes, const QList<PassoGeracao>& passos);
+    void iniciarManifesto(const OpcoesGeracao& opcoes, const QList<PassoGeracao>& passos);
+    // Completa a ficha com o desfecho e os arquivos como ficaram no disco e a grava; devolve o
+    // problema da gravação (vazio quando gravou).
+    QString gravarManifesto(const QString& desfecho, const QString& mensagem, const QString& trava);
     void fecharAposErro();
     void avisarCaractereSemPagina(QStringView linha, qsizetype pos);
     void fecharArquivo(bool porErro);
@@ -160,6 +168,8 @@ private:
     std::optional<Consulta> m_consulta;
     std::function<FuncaoConstrutor(const QString&)> m_busca;
     std::atomic<bool> m_executando{false};
+    ManifestoRemessa m_manifesto;
+    QList<StatusArquivo> m_fechados; // os arquivos da execução, na ordem em que fecharam
 
     // A conexão da geração, sua transação instantânea e o vigia que a cancela.
     std::unique_ptr<db::Conexao> m_conexao;

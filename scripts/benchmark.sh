@@ -19,8 +19,8 @@
 #     descartada): tempos, razão, idas e voltas e memória máxima do xanto-gerar;
 #   - os quatro grupos da demonstração pelo servidor com atraso, com as idas e voltas contadas e
 #     o orçamento (2 por comando distinto, 1 por nova execução, mais conexões e transações);
-#   - que os arquivos saem iguais byte a byte pelos dois caminhos e também com as consultas na
-#     forma literal das regras do tribunal (XANTO_CONSULTAS_LITERAIS), medida à parte.
+#   - que os arquivos saem iguais byte a byte pelos dois caminhos (e, na demonstração, também com
+#     as consultas na forma literal das regras do tribunal, XANTO_CONSULTAS_LITERAIS).
 set -euo pipefail
 raiz=$(cd "$(dirname "$0")/.." && pwd)
 build=${XANTO_BUILD_MEDICAO:-$raiz/build-medicao}
@@ -168,14 +168,18 @@ execucoes=$(sed -n 's/^banco: .*, \([0-9]*\) execucoes.*/\1/p' "$saida/demo.txt"
 # Cada conexão custa 6 idas e voltas (4 para entrar, 2 para sair); cada transação, 2.
 orcamento=$((2 * preparos + (execucoes - preparos) + 6 * conexoes + 2 * transacoes))
 
-# 4. Os mesmos bytes: pelos dois caminhos e com as consultas literais.
-medir_gerar_literal() { XANTO_CONSULTAS_LITERAIS=1 medir_gerar "$@"; }
-medir_gerar_literal "$trabalho/grande/programa2016" "$saida/literal" --grupos contabil
-t_literal=$t
-for destino in servidor literal; do
-  diff -r "$saida/embutido" "$saida/$destino" >/dev/null ||
-    { echo "ARQUIVOS DIFERENTES entre embutido e $destino" >&2; exit 1; }
-done
+# 4. Os mesmos bytes pelos dois caminhos; na demonstração, também com as consultas na forma
+# literal das regras do tribunal (no mês grande ela percorreria o diário inteiro a cada conta); e,
+# com GERAR_ANTERIOR, os mesmos da versão anterior no mês grande.
+diff -r -x REMESSA.json "$saida/embutido" "$saida/servidor" >/dev/null || { echo "ARQUIVOS DIFERENTES entre embutido e servidor" >&2; exit 1; }
+medir_gerar "$trabalho/demo/programa2016" "$saida/demo-embutido"
+XANTO_CONSULTAS_LITERAIS=1 medir_gerar "$trabalho/demo/programa2016" "$saida/demo-literal"
+diff -r -x REMESSA.json "$saida/demo-embutido" "$saida/demo-literal" >/dev/null ||
+  { echo "ARQUIVOS DIFERENTES com as consultas literais" >&2; exit 1; }
+if [ -n "${GERAR_ANTERIOR:-}" ]; then
+  diff -r -x REMESSA.json "$saida/antes/embutido" "$saida/embutido" >/dev/null ||
+    { echo "ARQUIVOS DIFERENTES da versão anterior" >&2; exit 1; }
+fi
 
 echo
 echo "| | caso | geração | leitura de referência | razão | idas e voltas | memória máxima |"
@@ -184,6 +188,5 @@ printf '%s\n' "${linhas[@]}"
 echo
 echo "Orçamento de idas e voltas da demonstração: ${orcamento} (2 por comando distinto: ${preparos}; 1 por nova execução:" \
   "$((execucoes - preparos)); 6 por conexão: ${conexoes}; 2 por transação: ${transacoes})."
-echo "Consultas na forma literal (embutido, grupo CONTÁBEIS): ${t_literal} s."
-echo "Arquivos iguais byte a byte: embutido, servidor e consultas literais ($(ls "$saida/embutido" | wc -l) arquivos," \
-  "$(cat "$saida/embutido"/*.rem | wc -l) linhas)."
+echo "Arquivos iguais byte a byte: mês grande pelo embutido e pelo servidor$([ -n "${GERAR_ANTERIOR:-}" ] && echo " e pela versão anterior")" \
+  "($(cat "$saida/embutido"/*.rem | wc -l) linhas); demonstração com as consultas da geração e com as literais."

@@ -22,3 +22,11 @@ gerar() {
 gerar 2016 01
 gerar 2016 03
 gerar 2015 01
+
+# A conferência da remessa de março, comparada com a de janeiro: código 1 (há achados) é esperado.
+echo
+echo "=== Conferência da remessa 03/2016, comparada com a de 01/2016"
+"$build/app/xanto-conferir" "$raiz/demo/remessa-2016-03" --anterior "$raiz/demo/remessa-2016-01" || {
+  codigo=$?
+  [ "$codigo" -eq 1 ] || exit "$codigo"
+}

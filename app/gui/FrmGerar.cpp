@@ -3,6 +3,7 @@
 #include "app/gui/ExecucaoGeracao.h"
 #include "ui/Icones.h"
 #include "ui/Interacao.h"
+#include "app/gui/FrmConferir.h"
 #include "app/gui/RelLog.h"
 #include "config/Caminhos.h"
 #include "config/Ini.h"
@@ -182,6 +183,7 @@ void FrmGerar::montar()
     rodape->addWidget(m_ok);
     rodape->addWidget(m_cancelar);
     raiz->addLayout(rodape);
+    ligarConferencia(this, rodape); // "Conferir Remessa", "Visualizar Campos" e o menu da lista de arquivos
 
     connect(m_ok, &QPushButton::clicked, this, [this] { protegido(this, [this] { BtnOkClick(); }); });
     connect(m_cancelar, &QPushButton::clicked, this, [this] { protegido(this, [this] { BtnCancelClick(); }); });

@@ -1,6 +1,7 @@
 #include "app/gui/FrmPrincipal.h"
 
 #include "app/gui/FrmAguarde.h"
+#include "app/gui/FrmConferir.h"
 #include "app/gui/FrmGerar.h"
 #include "ui/Icones.h"
 #include "ui/Interacao.h"
@@ -126,6 +127,7 @@ void FrmPrincipal::montar()
     auto* bErros = m_grupoGerar->botao(QStringLiteral("Log de Erros"), iconeArquivo(IconeArquivo::Advertencias));
     auto* bSite = m_grupoGerar->botao(QStringLiteral(" Site E-Contas"), iconePrograma());
     auto* bGerar = m_grupoGerar->botao(QStringLiteral("Gerar Arquivos"), iconeArquivo(IconeArquivo::Sucesso));
+    auto* bConferir = m_grupoGerar->botao(QStringLiteral("Conferir Remessa"), iconeArquivo(IconeArquivo::Sucesso));
     m_grupoConfig = new GrupoLateral(QStringLiteral("Configurações"));
     auto* bRec = m_grupoConfig->botao(QStringLiteral("Relacionar Receitas"), iconeArquivo(IconeArquivo::SemRegistros));
     auto* bEnt = m_grupoConfig->botao(QStringLiteral("Entidades                    "), iconeArquivo(IconeArquivo::SemRegistros));
@@ -168,6 +170,7 @@ void FrmPrincipal::montar()
     connect(bErros, &QPushButton::clicked, this, [this] { protegido(this, [this] { BtnErrosClick(); }); });
     connect(bSite, &QPushButton::clicked, this, [this] { protegido(this, [this] { BtnSiteClick(); }); });
     connect(bGerar, &QPushButton::clicked, this, [this] { protegido(this, [this] { BtnGerarClick(); }); });
+    connect(bConferir, &QPushButton::clicked, this, [this] { protegido(this, [this] { abrirConferencia(this, pastaUltimaGeracao()); }); });
     // As telas de configuração usam a conexão do módulo de dados: nunca abrem com uma geração em
     // andamento (a barra lateral já fica desabilitada; a conferência vale também para atalhos).
     connect(bRec, &QPushButton::clicked, this, [this] {

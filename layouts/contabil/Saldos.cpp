@@ -24,21 +24,39 @@ QString consulta(const Balancete& b, const ContextoGeracao& ctx)
     // Débitos e créditos somados cada um por si, só com os lançamentos do tipo do arquivo datados
     // no mês: nada é compensado nem trazido dos meses anteriores. UG vira EMPRESA para o filtro da
     // entidade.
+    if (formaConsultas() == FormaConsultas::Literal)
+        return QStringLiteral("SELECT A.UG AS \"EMPRESA\", COALESCE(A.CODLO,ENT.CODLO_TCE) AS UNIDADE,   "
+                              "COALESCE(A.isf, B.identificador_sup_finan) AS ISF,   (SELECT MEXER FROM CADCLI) \"ANO_CONTA\",   "
+                              "A.BALCO,   '") +
+               b.tipo +
+               QStringLiteral("' AS \"TIPO\",   SUM(COALESCE(A.DEBIT,0)) AS \"DEBITO\",   SUM(COALESCE(A.CREDI,0)) AS \"CREDITO\" "
+                              "FROM CONDIA_TCE A LEFT JOIN CONPLA_TCE B ON B.BALCO = A.BALCO "
+                              "LEFT JOIN TABEMPRESA ENT ON ENT.EMPRESA = A.UG WHERE   ") +
+               b.condicaoIE + QStringLiteral("   AND EXTRACT(MONTH FROM A.DATAE) = ") + ctx.MES + b.textoAno + ctx.Mexer +
+               QStringLiteral(" ") + QStringLiteral("GROUP BY 1, 2, 3, 4, 5 ") +
+               QStringLiteral("  HAVING (SUM(COALESCE(A.DEBIT,0)) <> 0 OR SUM(COALESCE(A.CREDI,0)) <> 0) ");
+
+    // A mesma soma em dois passos: primeiro os lançamentos do mês somados pelo que eles mesmos
+    // têm (entidade, unidade, indicador e conta), sem junção, e só então o plano e a entidade
+    // juntados a cada soma (milhares, não centenas de milhares de linhas) e as somas somadas de
+    // novo pelas chaves do arquivo, que juntam a unidade vazia com a padrão da entidade e o
+    // indicador vazio com o da conta. O mês também vai como intervalo de datas, para o índice do
+    // diário por data (sem ele o Firebird percorre o exercício inteiro). Sem ORDER BY, as linhas
+    // saem na ordem do GROUP BY de fora, o das mesmas chaves.
+    QString condicao = b.condicaoIE;
+    condicao.replace(QStringLiteral("A."), QStringLiteral("X."));
     return QStringLiteral("SELECT A.UG AS \"EMPRESA\", COALESCE(A.CODLO,ENT.CODLO_TCE) AS UNIDADE,   "
                           "COALESCE(A.isf, B.identificador_sup_finan) AS ISF,   (SELECT MEXER FROM CADCLI) \"ANO_CONTA\",   "
                           "A.BALCO,   '") +
            b.tipo +
-           QStringLiteral("' AS \"TIPO\",   SUM(COALESCE(A.DEBIT,0)) AS \"DEBITO\",   SUM(COALESCE(A.CREDI,0)) AS \"CREDITO\" "
-                          "FROM CONDIA_TCE A LEFT JOIN CONPLA_TCE B ON B.BALCO = A.BALCO "
-                          "LEFT JOIN TABEMPRESA ENT ON ENT.EMPRESA = A.UG WHERE   ") +
-           b.condicaoIE + QStringLiteral("   AND EXTRACT(MONTH FROM A.DATAE) = ") + ctx.MES + b.textoAno + ctx.Mexer +
-           QStringLiteral(" ") +
-           // O mês também como intervalo de datas, para o índice do diário por data: sem ele o
-           // Firebird percorre o exercício inteiro. Sem ORDER BY, as linhas saem na ordem do
-           // GROUP BY (a das chaves do agrupamento), que a condição a mais não muda.
-           (formaConsultas() == FormaConsultas::Otimizada ? intervaloDoMes(QStringLiteral("A.DATAE"), ctx.MES, ctx.Mexer) : QString()) +
-           QStringLiteral("GROUP BY 1, 2, 3, 4, 5 ") +
-           QStringLiteral("  HAVING (SUM(COALESCE(A.DEBIT,0)) <> 0 OR SUM(COALESCE(A.CREDI,0)) <> 0) ");
+           QStringLiteral("' AS \"TIPO\",   SUM(A.DEBITO) AS \"DEBITO\",   SUM(A.CREDITO) AS \"CREDITO\" "
+                          "FROM (SELECT X.UG, X.CODLO, X.isf, X.BALCO, SUM(COALESCE(X.DEBIT,0)) AS DEBITO, "
+                          "SUM(COALESCE(X.CREDI,0)) AS CREDITO FROM CONDIA_TCE X WHERE ") +
+           condicao + QStringLiteral(" AND EXTRACT(MONTH FROM X.DATAE) = ") + ctx.MES + QStringLiteral(" AND EXTRACT(YEAR FROM X.DATAE) = ") +
+           ctx.Mexer + intervaloDoMes(QStringLiteral("X.DATAE"), ctx.MES, ctx.Mexer) +
+           QStringLiteral(" GROUP BY X.UG, X.CODLO, X.isf, X.BALCO) A "
+                          "LEFT JOIN CONPLA_TCE B ON B.BALCO = A.BALCO LEFT JOIN TABEMPRESA ENT ON ENT.EMPRESA = A.UG "
+                          "GROUP BY 1, 2, 3, 4, 5 HAVING (SUM(A.DEBITO) <> 0 OR SUM(A.CREDITO) <> 0) ");
 }
 
 void gerar(Geracao& g, const Balancete& b)

@@ -74,8 +74,8 @@ TEST(RemessaInteira, ParadaNoMeioDoArquivoDeixaSoOParcialESemArquivosAntigos)
     EXPECT_EQ(r.observador.fechados[0].linhas, 10);
     EXPECT_TRUE(r.observador.fechados[0].caminho.endsWith(QStringLiteral("empenho.rem.parcial")));
     EXPECT_TRUE(r.observador.fechados[0].status.contains(QStringLiteral("PARCIAL")));
-    // O que não é da geração fica; nenhuma trava de pasta sobra.
-    EXPECT_EQ(arquivosDaPasta(inst.destino()), (QStringList{"empenho.rem.parcial", "leiame.txt"}));
+    // O que não é da geração fica; nenhuma trava de pasta sobra; a ficha da remessa diz que parou.
+    EXPECT_EQ(arquivosDaPasta(inst.destino()), (QStringList{"REMESSA.json", "empenho.rem.parcial", "leiame.txt"}));
     EXPECT_EQ(inst.linhas(QStringLiteral("empenho.rem.parcial")).size(), 10);
 }
 
@@ -106,7 +106,10 @@ TEST(RemessaInteira, DiscoCheioNaoDeixaArquivoComNomeDeCompleto)
     ASSERT_TRUE(erro.has_value()) << "o disco cheio passou como sucesso";
     EXPECT_EQ(erro->arquivo(), QStringLiteral("EMPENHO.REM"));
     EXPECT_TRUE(erro->mensagem().contains(QStringLiteral("empenho.rem.parcial"))) << erro->mensagem().toStdString();
-    EXPECT_EQ(arquivosDaPasta(inst.destino()), QStringList{"empenho.rem.parcial"});
+    // A ficha da remessa cabe ou não no que sobrou do disco; nunca um .rem com nome de completo.
+    QStringList pasta = arquivosDaPasta(inst.destino());
+    pasta.removeAll(QStringLiteral("REMESSA.json"));
+    EXPECT_EQ(pasta, QStringList{"empenho.rem.parcial"});
 }
 
 TEST(RemessaInteira, TravaDoDiarioPresaPorOutroUsuarioDeixaOsArquivosEAvisa)
@@ -122,7 +125,7 @@ TEST(RemessaInteira, TravaDoDiarioPresaPorOutroUsuarioDeixaOsArquivosEAvisa)
         << r.resultado.mensagem.toStdString();
     ASSERT_EQ(r.observador.fechados.size(), 1);
     EXPECT_EQ(r.observador.fechados[0].estado, EstadoArquivo::SemRegistros);
-    EXPECT_EQ(arquivosDaPasta(inst.destino()), QStringList{"liquidacao.rem"});
+    EXPECT_EQ(arquivosDaPasta(inst.destino()), (QStringList{"REMESSA.json", "liquidacao.rem"}));
     auto c = inst.base().consultar(QStringLiteral("SELECT TRAVADIARIO FROM TABEMPRESA WHERE EMPRESA = 1"));
     ASSERT_TRUE(c.proximo());
     EXPECT_TRUE(c.nulo(0));
@@ -159,7 +162,7 @@ TEST(RemessaInteira, DuasGeracoesNaMesmaPastaEBaseAbertaPorOutroPrograma)
     Execucao e = gerar(inst);
     EXPECT_EQ(e.codigo, 0) << e.erros.toStdString();
     EXPECT_FALSE(QFile::exists(inst.destino() + QLatin1Char('/') + TravaPasta::NomeArquivo));
-    EXPECT_EQ(arquivosDaPasta(inst.destino()).size(), 5);
+    EXPECT_EQ(arquivosDaPasta(inst.destino()).size(), 6); // os cinco do orçamento e a ficha da remessa
 
     // A base aberta por este processo pelo motor embutido: mensagem em português, código 2.
     inst.base();

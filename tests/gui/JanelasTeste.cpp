@@ -265,9 +265,11 @@ TEST_F(Janelas, GeracaoPelaJanelaIgualALinhaDeComando)
     p.definirModulo(&inst.dm());
     FrmGerar* g = abrirGeracao(p, inst);
     gerar(g);
-    const QStringList arquivos = QDir(destinoCli).entryList(QDir::Files, QDir::Name);
+    // Os mesmos arquivos, byte a byte; a ficha da remessa sai pelas duas, cada uma com a sua hora.
+    const QStringList arquivos = QDir(destinoCli).entryList({QStringLiteral("*.rem")}, QDir::Files, QDir::Name);
     ASSERT_FALSE(arquivos.isEmpty());
-    EXPECT_EQ(QDir(inst.destino()).entryList(QDir::Files, QDir::Name), arquivos);
+    EXPECT_EQ(QDir(inst.destino()).entryList({QStringLiteral("*.rem")}, QDir::Files, QDir::Name), arquivos);
+    EXPECT_TRUE(QFile::exists(destinoCli + QStringLiteral("/REMESSA.json")) && QFile::exists(inst.destino() + QStringLiteral("/REMESSA.json")));
     for (const QString& a : arquivos) {
         QFile x(destinoCli + QLatin1Char('/') + a), y(inst.destino() + QLatin1Char('/') + a);
         ASSERT_TRUE(x.open(QIODevice::ReadOnly) && y.open(QIODevice::ReadOnly));

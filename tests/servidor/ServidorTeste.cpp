@@ -348,7 +348,8 @@ TEST(Servidor, ServidorDerrubadoNoMeioDoArquivoDeixaSoOParcial)
     }
     const bool voltou = teste::comandoServidor(QStringLiteral("iniciar"));
     EXPECT_TRUE(derrubado);
-    EXPECT_EQ(QDir(inst.destino()).entryList(QDir::Files), QStringList{QStringLiteral("acaogoverno.rem.parcial")});
+    // O arquivo interrompido fica como parcial, e a ficha da remessa diz que a geração falhou.
+    EXPECT_EQ(QDir(inst.destino()).entryList(QDir::Files), (QStringList{QStringLiteral("acaogoverno.rem.parcial"), QStringLiteral("REMESSA.json")}));
     ASSERT_TRUE(voltou);
 }
 
@@ -363,8 +364,9 @@ TEST(Servidor, TravaDoDiarioPresaSaiComCodigo4EArquivosCompletos)
     outro.rollback();
     EXPECT_EQ(e.codigo, 4) << e.erros.toStdString();
     EXPECT_TRUE(e.saida.contains(QStringLiteral("a trava do diário não foi aplicada"))) << e.saida.toStdString();
-    const QStringList pasta = QDir(inst.destino()).entryList(QDir::Files);
+    const QStringList pasta = QDir(inst.destino()).entryList({QStringLiteral("*.rem")}, QDir::Files);
     EXPECT_EQ(pasta.size(), 5);
+    EXPECT_TRUE(QFile::exists(inst.destino() + QStringLiteral("/REMESSA.json")));
     for (const QString& nome : pasta)
         EXPECT_TRUE(nome.endsWith(QStringLiteral(".rem"))) << nome.toStdString();
 }

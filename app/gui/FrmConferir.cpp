@@ -1,0 +1,608 @@
+#include "app/gui/FrmConferir.h"
+
+#include "app/gui/FrmGerar.h"
+#include "ui/Icones.h"
+#include "ui/Interacao.h"
+#include "app/gui/VisorCampos.h"
+#include "config/Caminhos.h"
+#include "config/Ini.h"
+#include "config/TrataErros.h"
+#include "util/Relogio.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QFontDatabase>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPrinter>
+#include <QPushButton>
+#include <QSplitter>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTableWidget>
+#include <QTextDocument>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+namespace xanto::gui {
+namespace {
+
+const QString kAzulTitulo = QStringLiteral("#0D47A1");
+
+IconeArquivo iconeGravidade(Gravidade g)
+{
+    switch (g) {
+    case Gravidade::Erro:
+        return IconeArquivo::ComErros;
+    case Gravidade::Advertencia:
+        return IconeArquivo::Advertencias;
+    case Gravidade::Nota:
+        return IconeArquivo::SemRegistros;
+    }
+    return IconeArquivo::ComErros;
+}
+
+// Mostra a janela na área de janelas da janela principal, quando há uma; sozinha, senão.
+template <typename Janela>
+void mostrarNaArea(QWidget* dono, Janela* janela)
+{
+    QMdiArea* area = dono ? dono->window()->findChild<QMdiArea*>() : nullptr;
+    if (area) {
+        QMdiSubWindow* sub = area->addSubWindow(janela);
+        sub->setAttribute(Qt::WA_DeleteOnClose);
+        sub->showMaximized();
+    } else {
+        janela->resize(1100, 700);
+        janela->show();
+    }
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- modelo e filtro
+
+void ModeloAchados::definir(const QList<Achado>& achados)
+{
+    beginResetModel();
+    m_achados = achados;
+    endResetModel();
+}
+
+int ModeloAchados::rowCount(const QModelIndex& pai) const { return pai.isValid() ? 0 : int(m_achados.size()); }
+int ModeloAchados::columnCount(const QModelIndex& pai) const { return pai.isValid() ? 0 : Colunas; }
+
+QVariant ModeloAchados::data(const QModelIndex& i, int papel) const
+{
+    if (!i.isValid() || i.row() >= m_achados.size())
+        return {};
+    const Achado& a = m_achados[i.row()];
+    if (papel == Qt::DecorationRole && i.column() == Msg)
+        return iconeArquivo(iconeGravidade(a.gravidade));
+    if (papel == Qt::ToolTipRole && (i.column() == Msg || i.column() == Descricao))
+        return i.column() == Msg ? textoGravidade(a.gravidade) : a.descricao;
+    if (papel == Qt::TextAlignmentRole && (i.column() == Linha || i.column() == Posicao))
+        return int(Qt::AlignCenter);
+    if (papel != Qt::DisplayRole && papel != PapelOrdem)
+        return {};
+    const bool ordem = papel == PapelOrdem;
+    switch (i.column()) {
+    case Msg:
+        return ordem ? QVariant(int(a.gravidade)) : QVariant();
+    case Origem:
+        return textoOrigem(a.origem);
+    case Arquivo:
+        return a.arquivo;
+    case Linha:
+        return ordem ? QVariant(a.linha) : (a.linha > 0 ? QVariant(QString::number(a.linha)) : QVariant(QString()));
+    case Campo:
+        return a.campo;
+    case Posicao:
+        return ordem ? QVariant(a.posicao) : (a.posicao > 0 ? QVariant(QString::number(a.posicao)) : QVariant(QString()));
+    case Descricao:
+        return a.descricao;
+    case Trecho:
+        return a.texto;
+    }
+    return {};
+}
+
+QVariant ModeloAchados::headerData(int secao, Qt::Orientation o, int papel) const
+{
+    if (o != Qt::Horizontal)
+        return {};
+    if (papel == Qt::TextAlignmentRole)
+        return int(Qt::AlignCenter);
+    if (papel != Qt::DisplayRole)
+        return {};
+    static const char* titulos[] = {"MSG", "Conferência", "Arquivo REM", "N.º da Linha", "Campo", "Posição", "O que foi encontrado", "Trecho"};
+    return secao >= 0 && secao < Colunas ? QString::fromUtf8(titulos[secao]) : QVariant();
+}
+
+void FiltroAchados::definirTipo(Tipo t)
+{
+    m_tipo = t;
+    invalidateFilter();
+}
+
+void FiltroAchados::definirArquivo(const QString& arquivo)
+{
+    m_arquivo = arquivo == QLatin1String("TODOS") ? QString() : arquivo;
+    invalidateFilter();
+}
+
+bool FiltroAchados::filterAcceptsRow(int linha, const QModelIndex& pai) const
+{
+    const auto* m = qobject_cast<const ModeloAchados*>(sourceModel());
+    if (!m || pai.isValid() || linha >= m->achados().size())
+        return true;
+    const Achado& a = m->achados()[linha];
+    switch (m_tipo) {
+    case Tipo::ErrosEAdvertencias:
+        if (a.gravidade == Gravidade::Nota)
+            return false;
+        break;
+    case Tipo::Erros:
+        if (a.gravidade != Gravidade::Erro)
+            return false;
+        break;
+    case Tipo::Advertencias:
+        if (a.gravidade != Gravidade::Advertencia)
+            return false;
+        break;
+    case Tipo::Todos:
+        break;
+    }
+    return m_arquivo.isEmpty() || a.arquivo == m_arquivo;
+}
+
+QList<Achado> FiltroAchados::visiveis() const
+{
+    QList<Achado> l;
+    const auto* m = qobject_cast<const ModeloAchados*>(sourceModel());
+    if (!m)
+        return l;
+    for (int r = 0; r < rowCount(); ++r)
+        l.append(m->achados()[mapToSource(index(r, 0)).row()]);
+    return l;
+}
+
+// ---------------------------------------------------------------- janela
+
+FrmConferir::FrmConferir(QWidget* pai) : QWidget(pai)
+{
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(QStringLiteral("Conferir Remessa"));
+    setWindowIcon(iconePrograma());
+    auto* raiz = new QVBoxLayout(this);
+    raiz->addWidget(rotuloTitulo(QStringLiteral("Conferência da Remessa antes do envio ao E-Contas"), 1.35, kAzulTitulo));
+
+    auto* form = new QFormLayout;
+    auto linhaPasta = [this](QLineEdit*& campo, const QString& dica) {
+        auto* h = new QHBoxLayout;
+        campo = new QLineEdit;
+        campo->setPlaceholderText(dica);
+        auto* abre = new QPushButton(QStringLiteral("..."));
+        abre->setFixedWidth(36);
+        abre->setToolTip(QStringLiteral("Escolher a pasta"));
+        h->addWidget(campo, 1);
+        h->addWidget(abre);
+        QLineEdit* alvo = campo;
+        connect(abre, &QPushButton::clicked, this, [this, alvo] { escolherPasta(alvo); });
+        return h;
+    };
+    form->addRow(QStringLiteral("Pasta da remessa"), linhaPasta(m_pasta, QStringLiteral("a pasta com os arquivos .rem e o REMESSA.json")));
+    form->addRow(QStringLiteral("Remessa anterior (opcional)"),
+                 linhaPasta(m_anterior, QStringLiteral("a remessa do mês anterior da mesma entidade, para comparar")));
+    auto* topo = new QHBoxLayout;
+    topo->addLayout(form, 1);
+    auto* botaoConferir = new QPushButton(iconeArquivo(IconeArquivo::Sucesso), QStringLiteral("&Conferir"));
+    botaoConferir->setDefault(true);
+    topo->addWidget(botaoConferir, 0, Qt::AlignBottom);
+    raiz->addLayout(topo);
+
+    m_resumo = new QLabel;
+    m_resumo->setWordWrap(true);
+    m_resumo->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    raiz->addWidget(m_resumo);
+
+    m_abas = new QTabWidget;
+    auto* abaAchados = new QWidget;
+    auto* la = new QVBoxLayout(abaAchados);
+    auto* barra = new QHBoxLayout;
+    barra->addWidget(new QLabel(QStringLiteral("Filtrar por: ")));
+    m_filtroTipo = new QComboBox;
+    m_filtroTipo->addItems({QStringLiteral("Erros e Advertências"), QStringLiteral("Erros"), QStringLiteral("Advertências"),
+                            QStringLiteral("Todos (com as notas)")});
+    barra->addWidget(m_filtroTipo);
+    barra->addSpacing(20);
+    barra->addWidget(new QLabel(QStringLiteral("Arquivo:")));
+    m_filtroArquivo = new QComboBox;
+    m_filtroArquivo->setMinimumWidth(260);
+    m_filtroArquivo->addItem(QStringLiteral("TODOS"));
+    barra->addWidget(m_filtroArquivo);
+    barra->addStretch(1);
+    la->addLayout(barra);
+
+    m_modelo = new ModeloAchados(this);
+    m_filtro = new FiltroAchados(this);
+    m_filtro->setSourceModel(m_modelo);
+    m_filtro->setSortRole(ModeloAchados::PapelOrdem);
+    m_grade = new QTableView;
+    m_grade->setModel(m_filtro);
+    m_grade->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_grade->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_grade->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_grade->verticalHeader()->setVisible(false);
+    m_grade->setWordWrap(false);
+    m_grade->setSortingEnabled(true);
+    m_grade->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder); // na ordem da conferência até o primeiro clique
+    const int larguras[] = {56, 100, 190, 95, 150, 70, 560, 200};
+    for (int c = 0; c < ModeloAchados::Colunas; ++c)
+        m_grade->setColumnWidth(c, larguras[c]);
+    auto* divisor = new QSplitter(Qt::Vertical);
+    divisor->addWidget(m_grade);
+    m_memo = new QPlainTextEdit;
+    m_memo->setReadOnly(true);
+    divisor->addWidget(m_memo);
+    divisor->setStretchFactor(0, 4);
+    divisor->setStretchFactor(1, 1);
+    la->addWidget(divisor, 1);
+    m_abas->addTab(abaAchados, QStringLiteral("Achados"));
+
+    m_comparacao = new QTableWidget;
+    m_comparacao->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_comparacao->verticalHeader()->setVisible(false);
+    m_abas->addTab(m_comparacao, QStringLiteral("Comparação com a remessa anterior"));
+    m_abas->setTabVisible(1, false);
+    raiz->addWidget(m_abas, 1);
+
+    auto* baixo = new QHBoxLayout;
+    baixo->addStretch(1);
+    auto* campos = new QPushButton(QStringLiteral("Visualizar Campos"));
+    campos->setToolTip(QStringLiteral("Mostra o arquivo do achado selecionado campo a campo"));
+    auto* imprimirBotao = new QPushButton(QStringLiteral("Imprimir"));
+    auto* fechar = new QPushButton(iconeArquivo(IconeArquivo::ComErros), QStringLiteral("Fechar"));
+    baixo->addWidget(campos);
+    baixo->addWidget(imprimirBotao);
+    baixo->addWidget(fechar);
+    raiz->addLayout(baixo);
+
+    connect(botaoConferir, &QPushButton::clicked, this, [this] { protegido(this, [this] { conferir(); }); });
+    connect(m_pasta, &QLineEdit::returnPressed, this, [this] { protegido(this, [this] { conferir(); }); });
+    connect(campos, &QPushButton::clicked, this, [this] { protegido(this, [this] { visualizarCampos(); }); });
+    connect(imprimirBotao, &QPushButton::clicked, this, [this] { protegido(this, [this] { imprimir(); }); });
+    connect(fechar, &QPushButton::clicked, this, [this] {
+        if (auto* moldura = qobject_cast<QMdiSubWindow*>(parentWidget()))
+            moldura->close();
+        else
+            close();
+    });
+    connect(m_filtroTipo, &QComboBox::currentIndexChanged, this, [this] { aplicarFiltro(); });
+    connect(m_filtroArquivo, &QComboBox::currentIndexChanged, this, [this] { aplicarFiltro(); });
+    auto mostrarCelula = [this](const QModelIndex& i) {
+        m_memo->clear();
+        if (!i.isValid())
+            return;
+        const Achado& a = m_modelo->achados()[m_filtro->mapToSource(i).row()];
+        QString t = a.descricao;
+        if (!a.texto.isEmpty())
+            t += QStringLiteral("\n\nTrecho: \"%1\"").arg(a.texto);
+        m_memo->setPlainText(t);
+    };
+    connect(m_grade, &QTableView::clicked, this, mostrarCelula);
+    connect(m_grade->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [mostrarCelula](const QModelIndex& atual, const QModelIndex&) { mostrarCelula(atual); });
+    connect(m_grade, &QTableView::doubleClicked, this, [this] { protegido(this, [this] { visualizarCampos(); }); });
+}
+
+void FrmConferir::escolherPasta(QLineEdit* campo)
+{
+    const QString escolhida = interacao().escolherPasta(this, campo->text().trimmed());
+    if (!escolhida.isEmpty())
+        campo->setText(QDir::toNativeSeparators(escolhida));
+}
+
+void FrmConferir::conferir()
+{
+    OpcoesConferencia o;
+    o.pasta = m_pasta->text().trimmed();
+    o.anterior = m_anterior->text().trimmed();
+    if (o.pasta.isEmpty()) {
+        mostrar(this, QStringLiteral("Atenção"), Icone::Aviso, QStringLiteral("Informe a pasta da remessa."));
+        return;
+    }
+    {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        struct Cursor {
+            ~Cursor() { QApplication::restoreOverrideCursor(); }
+        } cursor;
+        m_resultado = conferirRemessa(o);
+    }
+    m_modelo->definir(m_resultado.achados);
+    m_memo->clear();
+    {
+        const QSignalBlocker b(m_filtroArquivo);
+        m_filtroArquivo->clear();
+        m_filtroArquivo->addItem(QStringLiteral("TODOS"));
+        for (const Achado& a : m_resultado.achados)
+            if (!a.arquivo.isEmpty() && m_filtroArquivo->findText(a.arquivo) < 0)
+                m_filtroArquivo->addItem(a.arquivo);
+    }
+    m_filtro->sort(-1);
+    m_grade->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
+    aplicarFiltro();
+    mostrarComparacao();
+    if (!m_resultado.legivel) {
+        m_resumo->setText(m_resultado.erro);
+        mostrar(this, QStringLiteral("Atenção"), Icone::Erro, m_resultado.erro);
+        return;
+    }
+    QString cabecalho;
+    if (const auto& m = m_resultado.manifesto)
+        cabecalho = QStringLiteral("Entidade %1 - %2, exercício %3, mês %4, gerada em %5. ")
+                        .arg(m->entidade, m->nomeEntidade, m->exercicio, m->mes, m->fim.toString(QStringLiteral("dd/MM/yyyy hh:mm")));
+    const int e = m_resultado.quantos(Gravidade::Erro);
+    const int a = m_resultado.quantos(Gravidade::Advertencia);
+    m_resumo->setText(cabecalho + QStringLiteral("%1 arquivo(s) conferido(s): %2 erro(s), %3 advertência(s). %4")
+                                      .arg(m_resultado.arquivos.size())
+                                      .arg(e)
+                                      .arg(a)
+                                      .arg(m_resultado.limpa() ? QStringLiteral("Nada a corrigir: a remessa pode ser enviada.")
+                                                               : QStringLiteral("Corrija o que foi apontado antes de enviar.")));
+    m_resumo->setStyleSheet(e > 0 ? QStringLiteral("color:#C62828; font-weight:bold;") : QString());
+    if (m_filtro->rowCount() > 0)
+        m_grade->selectRow(0);
+}
+
+void FrmConferir::aplicarFiltro()
+{
+    const FiltroAchados::Tipo tipos[] = {FiltroAchados::Tipo::ErrosEAdvertencias, FiltroAchados::Tipo::Erros, FiltroAchados::Tipo::Advertencias,
+                                         FiltroAchados::Tipo::Todos};
+    const int i = m_filtroTipo->currentIndex();
+    m_filtro->definirTipo(i >= 0 && i < 4 ? tipos[i] : FiltroAchados::Tipo::ErrosEAdvertencias);
+    m_filtro->definirArquivo(m_filtroArquivo->currentText());
+}
+
+void FrmConferir::mostrarComparacao()
+{
+    m_comparacao->clear();
+    m_comparacao->setRowCount(0);
+    const bool tem = m_resultado.comparacao.has_value();
+    m_abas->setTabVisible(1, tem);
+    if (!tem)
+        return;
+    const Comparacao& c = *m_resultado.comparacao;
+    const QStringList titulos{QStringLiteral("Arquivo REM"), QStringLiteral("Medida"), QStringLiteral("Anterior"), QStringLiteral("Atual"),
+                              QStringLiteral("Variação"), QStringLiteral("Observação")};
+    m_comparacao->setColumnCount(int(titulos.size()));
+    m_comparacao->setHorizontalHeaderLabels(titulos);
+    const QLocale br(QLocale::Portuguese, QLocale::Brazil);
+    auto item = [](const QString& t, bool direita = false) {
+        auto* i = new QTableWidgetItem(t);
+        if (direita)
+            i->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        return i;
+    };
+    for (const ArquivoComparado& a : c.arquivos) {
+        QStringList obs;
+        if (!a.observacao.isEmpty())
+            obs.append(a.observacao);
+        if (!a.novas.isEmpty())
+            obs.append(QStringLiteral("novos neste mês (%1): %2").arg(a.chave).arg(a.novas.size()));
+        if (!a.sumidas.isEmpty())
+            obs.append(QStringLiteral("só no mês anterior (%1): %2").arg(a.chave).arg(a.sumidas.size()));
+        const QList<MedidaComparada> medidas = a.comparado ? a.medidas : QList<MedidaComparada>{MedidaComparada{}};
+        for (int k = 0; k < medidas.size(); ++k) {
+            const MedidaComparada& m = medidas[k];
+            const int r = m_comparacao->rowCount();
+            m_comparacao->insertRow(r);
+            m_comparacao->setItem(r, 0, item(k == 0 ? a.arquivo : QString()));
+            m_comparacao->setItem(r, 1, item(m.medida));
+            if (a.comparado) {
+                const bool linhas = m.medida == QLatin1String("linhas");
+                auto valor = [&](Decimal d) { return linhas ? QString::number(d.bruto() / Decimal::Escala) : br.toString(double(d.bruto()) / Decimal::Escala, 'f', 2); };
+                m_comparacao->setItem(r, 2, item(valor(m.anterior), true));
+                m_comparacao->setItem(r, 3, item(valor(m.atual), true));
+                QString v = m.variacao ? (*m.variacao > 0 ? QStringLiteral("+") : QString()) + br.toString(*m.variacao, 'f', 1) + QLatin1Char('%')
+                                       : (m.atual.zero() ? QStringLiteral("-") : QStringLiteral("novo"));
+                auto* iv = item(v + (m.marcada ? QStringLiteral(" *") : QString()), true);
+                if (m.marcada) {
+                    iv->setBackground(QColor(255, 236, 179));
+                    iv->setToolTip(QStringLiteral("Variação acima de %1%").arg(c.limite));
+                }
+                m_comparacao->setItem(r, 4, iv);
+            }
+            auto* io = item(k == 0 ? obs.join(QStringLiteral("; ")) : QString());
+            if (k == 0 && (!a.novas.isEmpty() || !a.sumidas.isEmpty()))
+                io->setToolTip(QStringLiteral("Novos neste mês: %1\nSó no mês anterior: %2").arg(a.novas.join(QStringLiteral(", ")), a.sumidas.join(QStringLiteral(", "))));
+            m_comparacao->setItem(r, 5, io);
+        }
+    }
+    m_comparacao->resizeColumnsToContents();
+}
+
+VisorCampos* FrmConferir::visualizarCampos()
+{
+    QString arquivo;
+    QString campo;
+    int linha = 0;
+    const QModelIndex atual = m_grade->currentIndex();
+    if (atual.isValid()) {
+        const Achado& a = m_modelo->achados()[m_filtro->mapToSource(atual).row()];
+        arquivo = a.arquivo;
+        linha = a.linha;
+        campo = a.campo;
+    }
+    if (arquivo.isEmpty() || arquivo == ManifestoRemessa::NomeArquivo) {
+        for (const ArquivoConferido& a : m_resultado.arquivos)
+            if (a.leiaute && !a.parcial) {
+                arquivo = a.arquivo;
+                linha = 0;
+                break;
+            }
+    }
+    if (arquivo.isEmpty()) {
+        mostrar(this, QStringLiteral("Atenção"), Icone::Informacao, QStringLiteral("Não há arquivo REM para visualizar. Confira uma pasta de remessa."));
+        return nullptr;
+    }
+    const QString caminho = acharArquivo(m_resultado.pasta, arquivo);
+    if (caminho.isEmpty()) {
+        mostrar(this, QStringLiteral("Atenção"), Icone::Aviso, QStringLiteral("O arquivo %1 não está na pasta.").arg(arquivo));
+        return nullptr;
+    }
+    QList<Achado> doArquivo;
+    for (const Achado& a : m_resultado.achadosDe(arquivo))
+        if (a.origem == Origem::Leiaute)
+            doArquivo.append(a);
+    return abrirVisorCampos(this, caminho, linha, campo, doArquivo);
+}
+
+void FrmConferir::imprimir()
+{
+    const QList<Achado> achados = m_filtro->visiveis();
+    if (achados.isEmpty()) {
+        mostrar(this, QStringLiteral("Atenção"), Icone::Informacao, QStringLiteral("Não há registros para Imprimir!!!"));
+        return;
+    }
+    const ResultadoConferencia r = m_resultado;
+    interacao().visualizarImpressao(this, QStringLiteral("Conferência da Remessa"),
+                                    [r, achados](QPrinter* p) { desenharConferencia(p, r, achados); });
+}
+
+void desenharConferencia(QPrinter* impressora, const ResultadoConferencia& r, const QList<Achado>& achados)
+{
+    // Uma página HTML paginada pelo próprio Qt: cabeçalho da remessa e os achados por arquivo.
+    const auto esc = [](const QString& t) { return t.toHtmlEscaped(); };
+    QString h = QStringLiteral("<html><body style='font-family:DejaVu Sans; font-size:9pt'>");
+    h += QStringLiteral("<h2 style='text-align:center'>CONFERÊNCIA DA REMESSA DO E-CONTAS</h2>");
+    h += QStringLiteral("<p><b>Pasta:</b> %1<br>").arg(esc(QDir::toNativeSeparators(r.pasta)));
+    if (const auto& m = r.manifesto)
+        h += QStringLiteral("<b>Entidade:</b> %1 - %2 &nbsp; <b>Exercício:</b> %3 &nbsp; <b>Mês:</b> %4<br><b>Gerada em:</b> %5<br>")
+                 .arg(esc(m->entidade), esc(m->nomeEntidade), esc(m->exercicio), esc(m->mes), m->fim.toString(QStringLiteral("dd/MM/yyyy hh:mm")));
+    h += QStringLiteral("<b>Conferida em:</b> %1 &nbsp; %2 erro(s), %3 advertência(s)</p>")
+             .arg(Relogio::agora().toString(QStringLiteral("dd/MM/yyyy hh:mm")))
+             .arg(r.quantos(Gravidade::Erro))
+             .arg(r.quantos(Gravidade::Advertencia));
+    QString arquivo = QStringLiteral("\x01");
+    for (const Achado& a : achados) {
+        if (a.arquivo != arquivo) {
+            if (arquivo != QStringLiteral("\x01"))
+                h += QStringLiteral("</table>");
+            arquivo = a.arquivo;
+            h += QStringLiteral("<h3 style='background:#E3EBF6'>%1</h3>").arg(arquivo.isEmpty() ? QStringLiteral("Remessa") : esc(arquivo));
+            h += QStringLiteral("<table border='1' cellspacing='0' cellpadding='3' width='100%'><tr><th>Tipo</th><th>Linha</th><th>Campo</th>"
+                                "<th>Posição</th><th>O que foi encontrado</th></tr>");
+        }
+        h += QStringLiteral("<tr><td>%1</td><td>%2</td><td>%3</td><td>%4</td><td>%5%6</td></tr>")
+                 .arg(textoGravidade(a.gravidade), a.linha > 0 ? QString::number(a.linha) : QString(), esc(a.campo),
+                      a.posicao > 0 ? QString::number(a.posicao) : QString(), esc(a.descricao),
+                      a.texto.isEmpty() ? QString() : QStringLiteral("<br><i>\"%1\"</i>").arg(esc(a.texto)));
+    }
+    h += QStringLiteral("</table></body></html>");
+    QTextDocument doc;
+    doc.setHtml(h);
+    doc.print(impressora);
+}
+
+QString pastaUltimaGeracao()
+{
+    try {
+        const QString pasta = CaminhoDB(QStringLiteral("D"));
+        const QString ini = acharArquivo(pasta, QStringLiteral("XANTOPARAM.INI"));
+        return ini.isEmpty() ? QString() : ArquivoIni::ler(ini).valor(QStringLiteral("XANTO"), QStringLiteral("CAMINHO")).trimmed();
+    } catch (...) {
+        return {}; // sem configuração: o contador escolhe a pasta
+    }
+}
+
+FrmConferir* abrirConferencia(QWidget* dono, const QString& pasta, const QString& anterior)
+{
+    auto* f = new FrmConferir;
+    f->pasta()->setText(QDir::toNativeSeparators(pasta));
+    f->anterior()->setText(anterior.isEmpty() ? QString() : QDir::toNativeSeparators(anterior));
+    mostrarNaArea(dono, f);
+    if (!pasta.trimmed().isEmpty() && QFileInfo(pasta).isDir())
+        protegido(f, [f] { f->conferir(); });
+    return f;
+}
+
+VisorCampos* abrirVisorCampos(QWidget* dono, const QString& caminho, int linha, const QString& campo,
+                              const std::optional<QList<Achado>>& achados)
+{
+    auto* v = new VisorCampos;
+    try {
+        v->abrir(caminho, achados);
+    } catch (...) {
+        delete v;
+        throw;
+    }
+    mostrarNaArea(dono, v);
+    if (linha > 0)
+        v->irPara(linha, campo);
+    return v;
+}
+
+void ligarConferencia(FrmGerar* janela, QBoxLayout* rodape)
+{
+    // A conferência da pasta da geração, no fim de cada geração (o botão aparece depois da primeira).
+    auto* conferirBotao = new QPushButton(iconeArquivo(IconeArquivo::Sucesso), QStringLiteral("Conferir Remessa"));
+    conferirBotao->setObjectName(QStringLiteral("botaoConferirRemessa"));
+    conferirBotao->setToolTip(QStringLiteral("Confere os arquivos da pasta antes do envio ao E-Contas"));
+    conferirBotao->setVisible(false);
+    auto* camposBotao = new QPushButton(QStringLiteral("Visualizar Campos"));
+    camposBotao->setObjectName(QStringLiteral("botaoVisualizarCampos"));
+    camposBotao->setToolTip(QStringLiteral("Mostra o arquivo selecionado na lista campo a campo"));
+    const int antesDoGerar = std::max(0, rodape->indexOf(janela->botaoGerar()));
+    rodape->insertWidget(antesDoGerar, camposBotao);
+    rodape->insertWidget(antesDoGerar, conferirBotao);
+    QObject::connect(janela, &FrmGerar::geracaoTerminada, conferirBotao, [conferirBotao] { conferirBotao->setVisible(true); });
+    QObject::connect(conferirBotao, &QPushButton::clicked, janela,
+                     [janela] { protegido(janela, [janela] { abrirConferencia(janela, janela->pasta()->text().trimmed()); }); });
+
+    // O arquivo da lista (a linha selecionada), onde estiver: completo ou parcial.
+    auto arquivoDaLista = [janela](QTreeWidgetItem* item) -> QString {
+        if (!item || item->text(0).trimmed().isEmpty())
+            return {};
+        const QString pasta = janela->pasta()->text().trimmed();
+        QString caminho = acharArquivo(pasta, item->text(0));
+        if (caminho.isEmpty())
+            caminho = acharArquivo(pasta, item->text(0) + SufixoParcial);
+        return caminho;
+    };
+    auto visualizar = [janela, arquivoDaLista](QTreeWidgetItem* item) {
+        protegido(janela, [&] {
+            const QString caminho = arquivoDaLista(item);
+            if (caminho.isEmpty()) {
+                mostrar(janela, QStringLiteral("Atenção"), Icone::Informacao,
+                        QStringLiteral("Selecione na lista um arquivo gerado para visualizar os seus campos."));
+                return;
+            }
+            abrirVisorCampos(janela, caminho);
+        });
+    };
+    QObject::connect(camposBotao, &QPushButton::clicked, janela, [janela, visualizar] { visualizar(janela->arquivos()->currentItem()); });
+    QTreeWidget* lista = janela->arquivos();
+    lista->setContextMenuPolicy(Qt::CustomContextMenu);
+    QObject::connect(lista, &QTreeWidget::customContextMenuRequested, janela, [lista, visualizar, janela](const QPoint& ponto) {
+        QTreeWidgetItem* item = lista->itemAt(ponto);
+        if (!item)
+            return;
+        QMenu menu(lista);
+        menu.setObjectName(QStringLiteral("menuArquivo"));
+        QObject::connect(menu.addAction(QStringLiteral("Visualizar campos")), &QAction::triggered, janela, [item, visualizar] { visualizar(item); });
+        QObject::connect(menu.addAction(QStringLiteral("Conferir remessa")), &QAction::triggered, janela,
+                         [janela] { protegido(janela, [janela] { abrirConferencia(janela, janela->pasta()->text().trimmed()); }); });
+        menu.exec(lista->viewport()->mapToGlobal(ponto));
+    });
+}
+
+} // namespace xanto::gui

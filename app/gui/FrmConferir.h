@@ -1,0 +1,118 @@
+#pragma once
+// "Conferir remessa": a conferência de uma pasta de remessa pela janela. Os achados numa grade
+// como a do log (filtros por gravidade e por arquivo, ordenação pelo título, o texto inteiro da
+// célula embaixo, impressão numa prévia), a comparação com a remessa anterior numa aba, e o
+// visor de campos de um arquivo a partir de um achado.
+#include "engine/Conferencia.h"
+
+#include <QAbstractTableModel>
+#include <QSortFilterProxyModel>
+#include <QWidget>
+
+class QBoxLayout;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPrinter;
+class QTabWidget;
+class QTableView;
+class QTableWidget;
+
+namespace xanto::gui {
+
+class FrmGerar;
+class VisorCampos;
+
+class ModeloAchados : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    enum Coluna { Msg, Origem, Arquivo, Linha, Campo, Posicao, Descricao, Trecho, Colunas };
+    using QAbstractTableModel::QAbstractTableModel;
+    void definir(const QList<Achado>& achados);
+    const QList<Achado>& achados() const { return m_achados; }
+    int rowCount(const QModelIndex& pai = {}) const override;
+    int columnCount(const QModelIndex& pai = {}) const override;
+    QVariant data(const QModelIndex& i, int papel) const override;
+    QVariant headerData(int secao, Qt::Orientation o, int papel) const override;
+    static constexpr int PapelOrdem = Qt::UserRole + 1;
+
+private:
+    QList<Achado> m_achados;
+};
+
+class FiltroAchados : public QSortFilterProxyModel {
+    Q_OBJECT
+public:
+    enum class Tipo { ErrosEAdvertencias, Erros, Advertencias, Todos };
+    using QSortFilterProxyModel::QSortFilterProxyModel;
+    void definirTipo(Tipo t);
+    void definirArquivo(const QString& arquivo); // "TODOS" ou vazio: todos
+    QList<Achado> visiveis() const;             // na ordem da grade
+
+protected:
+    bool filterAcceptsRow(int linha, const QModelIndex& pai) const override;
+
+private:
+    Tipo m_tipo = Tipo::ErrosEAdvertencias;
+    QString m_arquivo;
+};
+
+class FrmConferir : public QWidget {
+    Q_OBJECT
+public:
+    explicit FrmConferir(QWidget* pai = nullptr);
+
+    // Confere a pasta (e a anterior, quando informada) e mostra os achados.
+    void conferir();
+    void imprimir();
+    // O visor de campos do arquivo do achado selecionado (ou do primeiro arquivo), na linha dele.
+    VisorCampos* visualizarCampos();
+
+    const ResultadoConferencia& resultado() const { return m_resultado; }
+    QLineEdit* pasta() const { return m_pasta; }
+    QLineEdit* anterior() const { return m_anterior; }
+    QTableView* grade() const { return m_grade; }
+    FiltroAchados* filtro() const { return m_filtro; }
+    QComboBox* filtroTipo() const { return m_filtroTipo; }
+    QComboBox* filtroArquivo() const { return m_filtroArquivo; }
+    QLabel* resumo() const { return m_resumo; }
+    QPlainTextEdit* memo() const { return m_memo; }
+    QTabWidget* abas() const { return m_abas; }
+    QTableWidget* comparacao() const { return m_comparacao; }
+
+private:
+    void aplicarFiltro();
+    void escolherPasta(QLineEdit* campo);
+    void mostrarComparacao();
+
+    ResultadoConferencia m_resultado;
+    QLineEdit* m_pasta = nullptr;
+    QLineEdit* m_anterior = nullptr;
+    QTabWidget* m_abas = nullptr;
+    QTableView* m_grade = nullptr;
+    ModeloAchados* m_modelo = nullptr;
+    FiltroAchados* m_filtro = nullptr;
+    QComboBox* m_filtroTipo = nullptr;
+    QComboBox* m_filtroArquivo = nullptr;
+    QLabel* m_resumo = nullptr;
+    QPlainTextEdit* m_memo = nullptr;
+    QTableWidget* m_comparacao = nullptr;
+};
+
+// A pasta da última geração (XANTOPARAM.INI), ou vazio.
+QString pastaUltimaGeracao();
+// Abre a janela na área de janelas da janela principal de `dono` (ou sozinha, sem ela); com uma
+// pasta que existe, já confere.
+FrmConferir* abrirConferencia(QWidget* dono, const QString& pasta, const QString& anterior = {});
+// Abre o visor de campos de um arquivo, na linha e no campo dados (0: a primeira linha). Sem os
+// achados, o visor confere o leiaute do arquivo para destacar os campos.
+VisorCampos* abrirVisorCampos(QWidget* dono, const QString& caminho, int linha = 0, const QString& campo = {},
+                              const std::optional<QList<Achado>>& achados = std::nullopt);
+// Na janela de geração: "Conferir Remessa" e "Visualizar Campos" no rodapé (a conferência aparece
+// depois da primeira geração) e "Visualizar campos" no menu de contexto da lista de arquivos.
+void ligarConferencia(FrmGerar* janela, QBoxLayout* rodape);
+// O desenho da impressão dos achados (A4 retrato).
+void desenharConferencia(QPrinter* impressora, const ResultadoConferencia& r, const QList<Achado>& achados);
+
+} // namespace xanto::gui

@@ -1,3 +1,0 @@
-#pragma once
-// Mora em ui/, comum às janelas do programa (app/gui) e às telas de configuração (screens/).
-#include "ui/Interacao.h"
