@@ -207,8 +207,8 @@ struct EstatisticasNoFim {
         if (!qEnvironmentVariableIsSet("XANTO_ESTATISTICAS_BANCO"))
             return;
         const db::EstatisticasBanco e = db::estatisticasBanco();
-        std::fprintf(stderr, "banco: %lld conexoes, %lld transacoes, %lld preparos, %lld execucoes\n", e.conexoes, e.transacoes,
-                     e.preparos, e.execucoes);
+        std::fprintf(stderr, "banco: %lld conexoes, %lld transacoes, %lld preparos, %lld execucoes, %lld gravacoes\n", e.conexoes,
+                     e.transacoes, e.preparos, e.execucoes, e.gravacoes);
     }
 };
 

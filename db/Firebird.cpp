@@ -150,7 +150,7 @@ struct EmCurso {
 // Quantas vezes o processo conectou, iniciou transação, preparou e executou comandos: cada uma
 // é pelo menos uma ida ao servidor, o que decide o tempo de uma geração por uma rede lenta.
 struct Contadores {
-    std::atomic<qint64> conexoes{0}, transacoes{0}, preparos{0}, execucoes{0};
+    std::atomic<qint64> conexoes{0}, transacoes{0}, preparos{0}, execucoes{0}, gravacoes{0};
 };
 Contadores& contadores()
 {
@@ -577,6 +577,7 @@ qint64 executarEm(const std::shared_ptr<CachePreparados>& cache, Cliente* cli, A
         std::vector<unsigned char> bufSaida(p->tamanhoSaida + 8);
         p->stmt->execute(&st, tra, entrada.meta, entrada.dados(), p->saida, bufSaida.data());
         ++contadores().execucoes;
+        ++contadores().gravacoes; // as linhas afetadas pedem mais uma ida ao servidor
         return static_cast<qint64>(p->stmt->getAffectedRecords(&st));
     });
     if (cache)
@@ -1121,7 +1122,7 @@ bool caminhoRemoto(const QString& banco)
 EstatisticasBanco estatisticasBanco()
 {
     const Contadores& c = contadores();
-    return {c.conexoes.load(), c.transacoes.load(), c.preparos.load(), c.execucoes.load()};
+    return {c.conexoes.load(), c.transacoes.load(), c.preparos.load(), c.execucoes.load(), c.gravacoes.load()};
 }
 
 qint64 relogioMonotonicoMs()

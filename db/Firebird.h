@@ -155,9 +155,10 @@ bool caminhoRemoto(const QString& banco);
 
 // Idas ao banco deste processo até agora, para a medição de uma geração por uma rede lenta:
 // conexões abertas, transações iniciadas, comandos preparados e execuções (um comando preparado
-// uma vez e executado com outros parâmetros conta um preparo e várias execuções).
+// uma vez e executado com outros parâmetros conta um preparo e várias execuções); das execuções,
+// as de comandos que não são consulta (gravações), que pedem também as linhas afetadas.
 struct EstatisticasBanco {
-    qint64 conexoes = 0, transacoes = 0, preparos = 0, execucoes = 0;
+    qint64 conexoes = 0, transacoes = 0, preparos = 0, execucoes = 0, gravacoes = 0;
 };
 EstatisticasBanco estatisticasBanco();
 

@@ -165,8 +165,10 @@ conexoes=$(sed -n 's/^banco: \([0-9]*\) conexoes.*/\1/p' "$saida/demo.txt")
 transacoes=$(sed -n 's/^banco: .*, \([0-9]*\) transacoes.*/\1/p' "$saida/demo.txt")
 preparos=$(sed -n 's/^banco: .*, \([0-9]*\) preparos.*/\1/p' "$saida/demo.txt")
 execucoes=$(sed -n 's/^banco: .*, \([0-9]*\) execucoes.*/\1/p' "$saida/demo.txt")
-# Cada conexão custa 6 idas e voltas (4 para entrar, 2 para sair); cada transação, 2.
-orcamento=$((2 * preparos + (execucoes - preparos) + 6 * conexoes + 2 * transacoes))
+gravacoes=$(sed -n 's/^banco: .*, \([0-9]*\) gravacoes.*/\1/p' "$saida/demo.txt")
+# Cada conexão custa 6 idas e voltas (4 para entrar, 2 para sair); cada transação, 2; cada
+# gravação, mais 1 (o número de linhas afetadas).
+orcamento=$((2 * preparos + (execucoes - preparos) + gravacoes + 6 * conexoes + 2 * transacoes))
 
 # 4. Os mesmos bytes pelos dois caminhos; na demonstração, também com as consultas na forma
 # literal das regras do tribunal (no mês grande ela percorreria o diário inteiro a cada conta); e,
@@ -187,6 +189,6 @@ echo "|---|---|---|---|---|---|---|"
 printf '%s\n' "${linhas[@]}"
 echo
 echo "Orçamento de idas e voltas da demonstração: ${orcamento} (2 por comando distinto: ${preparos}; 1 por nova execução:" \
-  "$((execucoes - preparos)); 6 por conexão: ${conexoes}; 2 por transação: ${transacoes})."
+  "$((execucoes - preparos)); mais 1 por gravação: ${gravacoes}; 6 por conexão: ${conexoes}; 2 por transação: ${transacoes})."
 echo "Arquivos iguais byte a byte: mês grande pelo embutido e pelo servidor$([ -n "${GERAR_ANTERIOR:-}" ] && echo " e pela versão anterior")" \
   "($(cat "$saida/embutido"/*.rem | wc -l) linhas); demonstração com as consultas da geração e com as literais."
