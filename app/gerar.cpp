@@ -1,6 +1,7 @@
 // xanto-gerar: a geração mensal dos arquivos REM do E-Contas pela linha de comando.
 //
 //   xanto-gerar --pasta-programa DIR --entidade N --mes MM --destino DIR [--grupos LISTA]
+//   xanto-gerar --help | --version
 //
 // Saída: 0 sem erros (sucesso ou só advertências); 1 quando há arquivos gerados com erro;
 // 2 quando não pode começar ou termina por erro; 3 quando interrompida (Ctrl+C ou SIGTERM); 4
@@ -14,6 +15,7 @@
 #include "engine/Partida.h"
 #include "layouts/contabil/MOVCONDETALHE.h"
 #include "util/Erros.h"
+#include "util/LinhaComando.h"
 #include "util/PedidoEncerramento.h"
 
 #include <QCoreApplication>
@@ -58,6 +60,7 @@ const char* kAjuda =
     "  --grupos LISTA          grupos separados por vírgula, entre orcamento, contabil,\n"
     "                          execucao e juridico (padrão: os quatro)\n"
     "  --help                  mostra esta ajuda\n"
+    "  --version               mostra a versão\n"
     "\n"
     "Código de saída: 0 sem erros (sucesso ou só advertências); 1 arquivos gerados com erro;\n"
     "2 não foi possível gerar (argumentos, configuração, banco de dados); 3 interrompida;\n"
@@ -216,6 +219,10 @@ struct EstatisticasNoFim {
 
 int main(int argc, char** argv)
 {
+    if (pediuVersao(argc, argv)) {
+        std::fputs(textoVersao("xanto-gerar").constData(), stdout);
+        return SaidaOk;
+    }
     PedidoEncerramento::prepararNoInicio(); // antes de qualquer thread
     const EstatisticasNoFim estatisticas;
     QCoreApplication app(argc, argv);
