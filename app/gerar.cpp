@@ -1,7 +1,6 @@
 // xanto-gerar: a geração mensal dos arquivos REM do E-Contas pela linha de comando.
 //
 //   xanto-gerar --pasta-programa DIR --entidade N --mes MM --destino DIR [--grupos LISTA]
-//   xanto-gerar --help | --version
 //
 // Saída: 0 sem erros (sucesso ou só advertências); 1 quando há arquivos gerados com erro;
 // 2 quando não pode começar ou termina por erro; 3 quando interrompida (Ctrl+C ou SIGTERM); 4
