@@ -1,10 +1,12 @@
 // xanto-conferir: confere uma remessa pronta antes do envio ao E-Contas, sem banco de dados.
 //
 //   xanto-conferir PASTA [--anterior PASTA] [--limite PERCENTUAL] [--json]
+//   xanto-conferir --help | --version
 //
 // Saída: 0 nada errado; 1 achados (erros ou advertências); 2 a pasta não pôde ser lida ou os
 // argumentos estão errados.
 #include "engine/Conferencia.h"
+#include "util/LinhaComando.h"
 
 #include <QCoreApplication>
 #include <QJsonDocument>
@@ -35,6 +37,7 @@ const char* kAjuda =
     "  --limite PERCENTUAL     variação marcada na comparação (padrão: 30)\n"
     "  --json                  relatório em JSON em vez de texto\n"
     "  --help                  mostra esta ajuda\n"
+    "  --version               mostra a versão\n"
     "\n"
     "Código de saída: 0 nada errado; 1 há erros ou advertências; 2 a pasta não pôde ser lida.\n";
 
@@ -42,6 +45,10 @@ const char* kAjuda =
 
 int main(int argc, char** argv)
 {
+    if (pediuVersao(argc, argv)) {
+        std::fputs(textoVersao("xanto-conferir").constData(), stdout);
+        return 0;
+    }
     QCoreApplication app(argc, argv);
     OpcoesConferencia opcoes;
     bool json = false;

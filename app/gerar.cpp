@@ -14,6 +14,7 @@
 #include "engine/Partida.h"
 #include "layouts/contabil/MOVCONDETALHE.h"
 #include "util/Erros.h"
+#include "util/LinhaComando.h"
 #include "util/PedidoEncerramento.h"
 
 #include <QCoreApplication>
@@ -58,6 +59,7 @@ const char* kAjuda =
     "  --grupos LISTA          grupos separados por vírgula, entre orcamento, contabil,\n"
     "                          execucao e juridico (padrão: os quatro)\n"
     "  --help                  mostra esta ajuda\n"
+    "  --version               mostra a versão\n"
     "\n"
     "Código de saída: 0 sem erros (sucesso ou só advertências); 1 arquivos gerados com erro;\n"
     "2 não foi possível gerar (argumentos, configuração, banco de dados); 3 interrompida;\n"
@@ -216,6 +218,10 @@ struct EstatisticasNoFim {
 
 int main(int argc, char** argv)
 {
+    if (pediuVersao(argc, argv)) {
+        std::fputs(textoVersao("xanto-gerar").constData(), stdout);
+        return SaidaOk;
+    }
     PedidoEncerramento::prepararNoInicio(); // antes de qualquer thread
     const EstatisticasNoFim estatisticas;
     QCoreApplication app(argc, argv);

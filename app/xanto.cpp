@@ -1,6 +1,6 @@
 // xanto: o programa do contador. Partida: janela principal, módulo de dados (conexão com a base
 // do exercício e sonda do plano de contas do TCE), verificações e então o laço de eventos.
-//   xanto [--pasta-programa PASTA]
+//   xanto [--pasta-programa PASTA] [--help] [--version]
 #include "app/gui/FrmGerar.h"
 #include "app/gui/FrmPrincipal.h"
 #include "ui/Interacao.h"
@@ -11,6 +11,7 @@
 #include "engine/Geracao.h"
 #include "screens/FrmConfigREC.h"
 #include "screens/FrmEntidade.h"
+#include "util/LinhaComando.h"
 #include "util/PedidoEncerramento.h"
 
 #include <QApplication>
@@ -20,6 +21,8 @@
 #include <QTimer>
 
 #include <atomic>
+#include <cstdio>
+#include <cstring>
 #include <memory>
 
 using namespace xanto;
@@ -43,13 +46,43 @@ void encerrarPorPedido()
     QCoreApplication::quit();
 }
 
+const char* kAjuda =
+    "Uso: xanto [--pasta-programa PASTA]\n"
+    "\n"
+    "Abre o Xanto, o gerador da remessa mensal do E-Contas (TCE-AM): geração dos arquivos REM,\n"
+    "log de erros, conferência da remessa e telas de configuração.\n"
+    "\n"
+    "  --pasta-programa PASTA  pasta do programa: onde o ZORP.INI é procurado e o LOG_ERROS.XML\n"
+    "                          é gravado (padrão: a pasta do executável)\n"
+    "  --help                  mostra esta ajuda\n"
+    "  --version               mostra a versão\n";
+
+bool pediuAjuda(int argc, char** argv)
+{
+    for (int i = 1; i < argc; ++i)
+        if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0)
+            return true;
+    return false;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
+    // Antes da QApplication: ajuda e versão respondem sem tela (terminal remoto, conferência do pacote).
+    if (pediuAjuda(argc, argv)) {
+        std::fputs(kAjuda, stdout);
+        return 0;
+    }
+    if (pediuVersao(argc, argv)) {
+        std::fputs(textoVersao("xanto").constData(), stdout);
+        return 0;
+    }
     PedidoEncerramento::prepararNoInicio(); // antes de qualquer thread
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Xanto"));
+    // O ícone e o nome da barra de tarefas vêm do xanto.desktop instalado pelo pacote.
+    QGuiApplication::setDesktopFileName(QStringLiteral("xanto"));
     QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
     // As caixas prontas do Qt em português, seja qual for o idioma do sistema.
     gui::carregarTraducoesQt();
