@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QStandardPaths>
 
 namespace xanto {
 namespace {
@@ -62,11 +63,31 @@ QString acharArquivo(const QString& pasta, const QString& nome)
     return {};
 }
 
+QString pastaDoUsuario()
+{
+    const QString env = qEnvironmentVariable("XANTO_PASTA_PROGRAMA").trimmed();
+    if (!env.isEmpty())
+        return env;
+    const QString config = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+    return config.isEmpty() ? QString() : juntar(config, QStringLiteral("xanto"));
+}
+
 QString pastaPrograma()
 {
     QString pasta = pastaDefinida();
-    if (pasta.isEmpty())
+    if (pasta.isEmpty()) {
         pasta = QCoreApplication::instance() ? QCoreApplication::applicationDirPath() : QDir::currentPath();
+        // Instalado pelo pacote, o programa mora numa pasta do sistema, sem ZORP.INI ao lado e sem
+        // licença para gravar o log: a pasta do programa passa a ser a do usuário (a da variável
+        // XANTO_PASTA_PROGRAMA, ou xanto/ na pasta de configurações), onde o contador põe o
+        // ZORP.INI. Uma instalação com o ZORP.INI ao lado do executável fica como sempre.
+        if (acharArquivo(pasta, QStringLiteral("ZORP.INI")).isEmpty()) {
+            const QString usuario = pastaDoUsuario();
+            if (!usuario.isEmpty() &&
+                (!acharArquivo(usuario, QStringLiteral("ZORP.INI")).isEmpty() || !QFileInfo(pasta).isWritable()))
+                pasta = usuario;
+        }
+    }
     pasta = QDir::toNativeSeparators(pasta);
     while (pasta.size() > 1 && terminaEmSeparador(pasta) && !pasta.endsWith(QStringLiteral(":\\")))
         pasta.chop(1);

@@ -21,8 +21,14 @@ QString comSeparador(const QString& pasta);
 QChar separadorLocal();
 
 // Pasta do programa, onde ficam o ZORP.INI da instalação e o LOG_ERROS.XML. Por padrão a do
-// executável; as interfaces a trocam pela opção --pasta-programa. Sem separador no fim.
+// executável; as interfaces a trocam pela opção --pasta-programa. Quando o executável não tem o
+// ZORP.INI ao lado (instalado pelo pacote numa pasta do sistema), a do usuário:
+// pastaDoUsuario(), se ela tem o ZORP.INI ou se a do executável não aceita gravação. Sem
+// separador no fim.
 QString pastaPrograma();
+// A pasta do programa de quem instalou pelo pacote: XANTO_PASTA_PROGRAMA, ou "xanto" na pasta de
+// configurações do usuário (~/.config/xanto; no Windows, AppData\Local\xanto).
+QString pastaDoUsuario();
 void definirPastaPrograma(const QString& pasta); // vazio volta ao padrão
 
 } // namespace xanto

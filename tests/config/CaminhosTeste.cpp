@@ -1,3 +1,4 @@
+#include "apoio/VariavelTemporaria.h"
 #include "config/Caminhos.h"
 
 #include <QCoreApplication>
@@ -87,7 +88,36 @@ TEST(Caminhos, PastaDoProgramaDefinidaOuDoExecutavel)
     xanto::definirPastaPrograma(dir.path() + u'/');
     EXPECT_EQ(xanto::pastaPrograma(), QDir::toNativeSeparators(dir.path()));
     xanto::definirPastaPrograma({});
+    xanto::teste::VariavelTemporaria semVariavel("XANTO_PASTA_PROGRAMA", std::nullopt);
     EXPECT_EQ(xanto::pastaPrograma(), QDir::toNativeSeparators(QCoreApplication::applicationDirPath()));
+}
+
+TEST(Caminhos, InstaladoSemZorpIniAoLadoUsaAPastaDoUsuario)
+{
+    // O executável dos testes não tem ZORP.INI ao lado, como o instalado pelo pacote.
+    xanto::definirPastaPrograma({});
+    QTemporaryDir config;
+    ASSERT_TRUE(config.isValid());
+    xanto::teste::VariavelTemporaria xdg("XDG_CONFIG_HOME", config.path());
+    const QString doExecutavel = QDir::toNativeSeparators(QCoreApplication::applicationDirPath());
+    {
+        // Sem ZORP.INI em lugar nenhum, a pasta do executável (que aceita gravação) continua.
+        xanto::teste::VariavelTemporaria semVariavel("XANTO_PASTA_PROGRAMA", std::nullopt);
+        EXPECT_EQ(xanto::pastaPrograma(), doExecutavel);
+        // Com o ZORP.INI em ~/.config/xanto, é ela.
+        ASSERT_TRUE(QDir().mkpath(config.path() + QStringLiteral("/xanto")));
+        QFile ini(config.path() + QStringLiteral("/xanto/ZORP.INI"));
+        ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+        ini.close();
+        EXPECT_EQ(xanto::pastaPrograma(), QDir::toNativeSeparators(config.path() + QStringLiteral("/xanto")));
+    }
+    // A variável vale mais que a pasta de configurações.
+    QTemporaryDir outra;
+    QFile ini(outra.path() + QStringLiteral("/zorp.ini"));
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+    ini.close();
+    xanto::teste::VariavelTemporaria variavel("XANTO_PASTA_PROGRAMA", outra.path());
+    EXPECT_EQ(xanto::pastaPrograma(), QDir::toNativeSeparators(outra.path()));
 }
 
 } // namespace
