@@ -82,14 +82,19 @@ std::atomic<bool> g_interrompida{false};
 
 void aoPedirEncerramento(PedidoEncerramento::Motivo)
 {
-    g_interrompida.store(true);
-    std::lock_guard<std::mutex> g(g_travaGeracao);
-    if (g_lote)
-        g_lote->parar(); // o lote inteiro: a entidade em andamento e as que faltam
-    else if (g_geracao)
-        g_geracao->parar();
-    else if (g_vigiaPartida)
-        g_vigiaPartida->pedirParada(); // a partida também não espera o banco depois do Ctrl+C
+    const bool primeira = !g_interrompida.exchange(true);
+    {
+        std::lock_guard<std::mutex> g(g_travaGeracao);
+        if (g_lote)
+            g_lote->parar(); // o lote inteiro: a entidade em andamento e as que faltam
+        else if (g_geracao)
+            g_geracao->parar();
+        else if (g_vigiaPartida)
+            g_vigiaPartida->pedirParada(); // a partida também não espera o banco depois do Ctrl+C
+    }
+    // O contador (ou o agendador) fica sabendo que o pedido chegou: o fim vem com o desfecho.
+    if (primeira)
+        erro(QStringLiteral("Interrompido: parando a geração..."));
 }
 
 void ligarVigiaPartida(db::Vigia* vigia)
