@@ -843,6 +843,7 @@ void FrmGerar::aoIniciarEntidade(const EntidadeLote& entidade, int indice, int t
     m_linhaEntidade->setText(0, QStringLiteral("Entidade %1 - %2").arg(m_entidadeAtual, entidade.nome.toUpper()));
     m_linhaEntidade->setText(2, QStringLiteral("%1 de %2").arg(indice + 1).arg(total));
     m_linhaEntidade->setToolTip(0, QDir::toNativeSeparators(pasta));
+    m_linhaEntidade->setData(0, PapelPastaEntidade, pasta);
     QFont negrito = m_linhaEntidade->font(0);
     negrito.setBold(true);
     for (int c = 0; c < 7; ++c)
@@ -1061,6 +1062,21 @@ void FrmGerar::aplicarFiltroLog()
     const int i = m_filtroTipo->currentIndex();
     m_filtro->definirTipo(i >= 0 && i < 4 ? tipos[i] : FiltroLog::Tipo::Todos);
     m_filtro->definirArquivo(m_filtroArquivo->currentText());
+}
+
+QString FrmGerar::pastaRemessa() const
+{
+    bool lote = false;
+    for (int i = 0; i < m_arquivos->topLevelItemCount() && !lote; ++i)
+        lote = !m_arquivos->topLevelItem(i)->data(0, PapelPastaEntidade).toString().isEmpty();
+    if (!lote)
+        return m_pasta->text().trimmed();
+    for (const QTreeWidgetItem* item = m_arquivos->currentItem(); item; item = item->parent()) {
+        const QString pasta = item->data(0, PapelPastaEntidade).toString();
+        if (!pasta.isEmpty())
+            return pasta;
+    }
+    return {};
 }
 
 void FrmGerar::imprimirLog()

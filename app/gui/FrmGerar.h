@@ -76,6 +76,12 @@ public:
     QProgressBar* barraGeral() const { return m_barraGeral; }
     QLabel* rotuloGeral() const { return m_rotuloGeral; }
     void imprimirLog();
+    // A pasta da remessa da linha selecionada na lista de arquivos: no lote, a da entidade da
+    // linha (vazia quando nenhuma linha está selecionada); fora dele, a pasta de destino.
+    QString pastaRemessa() const;
+    // Papel da linha de uma entidade do lote que guarda a pasta dela (os arquivos guardam o
+    // caminho em Qt::UserRole).
+    static constexpr int PapelPastaEntidade = Qt::UserRole + 1;
     void CkOrcamClick();
     void CheckBoxREMClick();
     QString caminhoParametros() const;

@@ -637,6 +637,11 @@ TEST_F(Janelas, TodasAsEntidadesEEnsaio)
     ui->abertos.clear();
     Q_EMIT g->arquivos()->itemDoubleClicked(g->arquivos()->topLevelItem(1)->child(0), 0);
     EXPECT_EQ(ui->abertos, QStringList{inst.destino() + QStringLiteral("/entidade-002/empenho.rem")});
+    // A remessa a conferir é a da entidade da linha selecionada (cada entidade é uma remessa).
+    g->arquivos()->setCurrentItem(nullptr);
+    EXPECT_TRUE(g->pastaRemessa().isEmpty());
+    g->arquivos()->setCurrentItem(g->arquivos()->topLevelItem(1)->child(1));
+    EXPECT_EQ(g->pastaRemessa(), inst.destino() + QStringLiteral("/entidade-002"));
 
     QStringList filtro;
     for (int i = 0; i < g->filtroArquivo()->count(); ++i)
