@@ -307,7 +307,14 @@ ResumoEntidade Lote::gerarEntidade(const OpcoesLote& opcoes, const EntidadeLote&
 
     ResultadoGeracao rg;
     std::exception_ptr erro;
-    if (!QFileInfo(pasta).isDir() && !QDir(opcoes.destino).mkdir(s.pasta)) {
+    // O código vira nome de pasta: da tabela ou do contador, só algarismos (nunca "..", barra, sinal).
+    static const QRegularExpression soDigitos(QStringLiteral("^[0-9]{1,9}$"));
+    if (!soDigitos.match(entidade.codigo).hasMatch()) {
+        s.pasta.clear();
+        erro = std::make_exception_ptr(Erro(QStringLiteral("Código de entidade inválido na tabela de entidades (TABEMPRESA): \"%1\". "
+                                                           "Corrija o cadastro da entidade no sistema contábil.")
+                                                .arg(entidade.codigo)));
+    } else if (!QFileInfo(pasta).isDir() && !QDir(opcoes.destino).mkdir(s.pasta)) {
         erro = std::make_exception_ptr(Erro(QStringLiteral("Não foi possível criar a pasta %1 para os arquivos da entidade %2.")
                                                 .arg(QDir::toNativeSeparators(pasta), entidade.codigoTela())));
     } else {

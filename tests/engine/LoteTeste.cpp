@@ -129,6 +129,8 @@ TEST(LoteDeEntidades, EntidadeQueFalhaNaoParaAsOutras)
 {
     Instalacao inst;
     inst.sql(QStringLiteral("INSERT INTO TABEMPRESA (EMPRESA, NOME) VALUES (3, 'FUNDO MUNICIPAL DE TESTE')"));
+    // Um código que não serve de nome de pasta: a entidade falha com a mensagem, sem pasta nenhuma.
+    inst.sql(QStringLiteral("INSERT INTO TABEMPRESA (EMPRESA, NOME) VALUES (-5, 'CADASTRO ERRADO')"));
     inst.sql(QStringLiteral("UPDATE TABEMPRESA SET TRAVA = '2016-01-31'"));
     EscolhaArquivos escolha;
     escolha.PreencheEscolheArq({}, true);
@@ -141,16 +143,21 @@ TEST(LoteDeEntidades, EntidadeQueFalhaNaoParaAsOutras)
     opcoes.destino = inst.destino();
     const ResultadoLote r = lote.executar(opcoes);
 
-    EXPECT_EQ(obs.eventos, (QStringList{"inicio 001 1/3", "fim 001 sucesso", "inicio 002 2/3", "fim 002 falha (erro)", "inicio 003 3/3",
-                                        "fim 003 sucesso"}));
+    EXPECT_EQ(obs.eventos, (QStringList{"inicio 0-5 1/4", "fim 0-5 falha (erro)", "inicio 001 2/4", "fim 001 sucesso", "inicio 002 3/4",
+                                        "fim 002 falha (erro)", "inicio 003 4/4", "fim 003 sucesso"}));
     EXPECT_EQ(r.codigoSaida, 2);
     EXPECT_FALSE(r.parado);
-    ASSERT_EQ(r.entidades.size(), 3);
-    EXPECT_TRUE(r.entidades[1].mensagem.contains(QStringLiteral("EMPENHO.REM"))) << r.entidades[1].mensagem.toStdString();
-    EXPECT_EQ(r.entidades[1].trava, QStringLiteral("nao"));
-    // As outras travam depois da sua própria geração limpa; a que falhou, não.
-    EXPECT_EQ(travas(inst), (QStringList{"31/01/2016", "", "31/01/2016"}));
-    for (const ResumoEntidade& e : {r.entidades[0], r.entidades[2]})
+    ASSERT_EQ(r.entidades.size(), 4);
+    EXPECT_TRUE(r.entidades[0].mensagem.contains(QStringLiteral("Código de entidade inválido"))) << r.entidades[0].mensagem.toStdString();
+    EXPECT_TRUE(r.entidades[0].pasta.isEmpty());
+    EXPECT_TRUE(r.entidades[2].mensagem.contains(QStringLiteral("EMPENHO.REM"))) << r.entidades[2].mensagem.toStdString();
+    EXPECT_EQ(r.entidades[2].trava, QStringLiteral("nao"));
+    QStringList itens = QDir(inst.destino()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+    itens.sort();
+    EXPECT_EQ(itens, (QStringList{"RESUMO.json", "entidade-001", "entidade-002", "entidade-003"}));
+    // As outras travam depois da sua própria geração limpa; as que falharam, não.
+    EXPECT_EQ(travas(inst), (QStringList{"", "31/01/2016", "", "31/01/2016"}));
+    for (const ResumoEntidade& e : {r.entidades[1], r.entidades[3]})
         EXPECT_EQ(e.trava, QStringLiteral("aplicada"));
     // A pasta da que falhou diz o que houve: ficha "falha" e o arquivo interrompido como parcial.
     const QString pasta2 = inst.destino() + QStringLiteral("/entidade-002");
