@@ -123,8 +123,12 @@ QList<EntradaLog> FiltroLog::entradasVisiveis() const
     const auto* m = qobject_cast<const ModeloLog*>(sourceModel());
     if (!m)
         return l;
-    for (int r = 0; r < rowCount(); ++r)
-        l.append(m->entradas()[mapToSource(index(r, 0)).row()]);
+    for (int r = 0; r < rowCount(); ++r) {
+        const int linha = mapToSource(index(r, 0)).row();
+        EntradaLog e = m->entradas()[linha];
+        e.ARQUIVO = m->arquivo(linha); // no lote, o relatório agrupa por entidade e arquivo
+        l.append(e);
+    }
     return l;
 }
 

@@ -41,7 +41,8 @@ public:
     using QSortFilterProxyModel::QSortFilterProxyModel;
     void definirTipo(Tipo t);
     void definirArquivo(const QString& arquivo); // "TODOS" ou vazio: todos
-    QList<EntradaLog> entradasVisiveis() const;  // na ordem da grade (para imprimir)
+    // Na ordem da grade (para imprimir); no lote, o arquivo vem com a entidade ("001 - EMPENHO.REM").
+    QList<EntradaLog> entradasVisiveis() const;
 
 protected:
     bool filterAcceptsRow(int linha, const QModelIndex& pai) const override;

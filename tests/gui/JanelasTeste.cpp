@@ -651,6 +651,9 @@ TEST_F(Janelas, TodasAsEntidadesEEnsaio)
     EXPECT_EQ(g->filtroLog()->index(0, ModeloLog::Arquivo).data().toString(), QStringLiteral("001 - EMPENHO.REM"));
     g->filtroArquivo()->setCurrentIndex(1);
     EXPECT_EQ(g->filtroLog()->rowCount(), 1);
+    // O relatório impresso agrupa pelo arquivo com a entidade.
+    ASSERT_EQ(g->filtroLog()->entradasVisiveis().size(), 1);
+    EXPECT_EQ(g->filtroLog()->entradasVisiveis()[0].ARQUIVO, QStringLiteral("001 - EMPENHO.REM"));
 
     ASSERT_FALSE(ui->caixas.isEmpty());
     EXPECT_EQ(ui->caixas.last().titulo, QStringLiteral("ERRO"));
