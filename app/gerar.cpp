@@ -1,16 +1,20 @@
 // xanto-gerar: a geração mensal dos arquivos REM do E-Contas pela linha de comando.
 //
-//   xanto-gerar --pasta-programa DIR --entidade N --mes MM --destino DIR [--grupos LISTA]
+//   xanto-gerar --pasta-programa DIR --entidade N|N,N,...|todas --mes MM --destino DIR [--grupos LISTA] [--ensaio]
 //
+// Com mais de uma entidade (ou "todas"), cada uma vai para a sua subpasta do destino
+// (entidade-001), e o fim traz a tabela do lote e o RESUMO.json.
 // Saída: 0 sem erros (sucesso ou só advertências); 1 quando há arquivos gerados com erro;
 // 2 quando não pode começar ou termina por erro; 3 quando interrompida (Ctrl+C ou SIGTERM); 4
-// quando os arquivos saíram completos e sem erros mas a trava do diário não pôde ser aplicada.
+// quando os arquivos saíram completos e sem erros mas a trava do diário não pôde ser aplicada. No
+// lote, 3 quando parado; senão o mais grave das entidades, na ordem 2 > 4 > 1 > 0.
 #include "config/Caminhos.h"
 #include "config/TraducaoErros.h"
 #include "config/TrataErros.h"
 #include "db/ModuloDados.h"
 #include "db/Vigia.h"
 #include "engine/Geracao.h"
+#include "engine/Lote.h"
 #include "engine/Partida.h"
 #include "layouts/contabil/MOVCONDETALHE.h"
 #include "util/Erros.h"
@@ -47,40 +51,52 @@ void saida(const QString& t) { escrever(stdout, t); }
 void erro(const QString& t) { escrever(stderr, t); }
 
 const char* kAjuda =
-    "Uso: xanto-gerar --pasta-programa PASTA --entidade N --mes MM --destino PASTA [--grupos LISTA]\n"
+    "Uso: xanto-gerar --pasta-programa PASTA --entidade N --mes MM --destino PASTA [--grupos LISTA] [--ensaio]\n"
     "\n"
-    "Gera os arquivos REM do E-Contas (TCE-AM) da entidade e do mês de referência.\n"
+    "Gera os arquivos REM do E-Contas (TCE-AM) da entidade (ou das entidades) e do mês de referência.\n"
     "\n"
     "  --pasta-programa PASTA  pasta do programa: onde o ZORP.INI é procurado e o LOG_ERROS.XML\n"
     "                          é gravado (padrão: a pasta do executável)\n"
-    "  --entidade N            código da entidade (EMPRESA da TABEMPRESA), como 1 ou 001\n"
+    "  --entidade N            código da entidade (EMPRESA da TABEMPRESA), como 1 ou 001; uma lista\n"
+    "                          (1,3,7) ou todas: cada entidade na subpasta entidade-001 do destino,\n"
+    "                          com o resumo do lote no fim e em RESUMO.json\n"
     "  --mes MM                mês de referência, de 01 a 12\n"
     "  --destino PASTA         pasta existente onde os arquivos .rem serão gravados\n"
     "  --grupos LISTA          grupos separados por vírgula, entre orcamento, contabil,\n"
     "                          execucao e juridico (padrão: os quatro)\n"
+    "  --ensaio                gera e valida sem travar o diário (a ficha registra o ensaio)\n"
     "  --help                  mostra esta ajuda\n"
     "  --version               mostra a versão\n"
     "\n"
     "Código de saída: 0 sem erros (sucesso ou só advertências); 1 arquivos gerados com erro;\n"
     "2 não foi possível gerar (argumentos, configuração, banco de dados); 3 interrompida;\n"
     "4 arquivos completos e sem erros, mas a trava do diário não foi aplicada (entidade em uso).\n"
+    "Num lote: 3 quando parado; senão o mais grave das entidades, na ordem 2, 4, 1, 0.\n"
     "Arquivo parado ou com erro fica como <nome>.rem.parcial, nunca com o nome de um arquivo completo.\n";
 
 // Ctrl+C e SIGTERM chegam numa thread à parte (nunca no tratador do sinal): marcam o pedido e
 // param a geração em andamento, cancelando o comando que estiver no banco.
 std::mutex g_travaGeracao;
 Geracao* g_geracao = nullptr;
+Lote* g_lote = nullptr;
 db::Vigia* g_vigiaPartida = nullptr; // a conexão do módulo de dados, nas conferências da partida
 std::atomic<bool> g_interrompida{false};
 
 void aoPedirEncerramento(PedidoEncerramento::Motivo)
 {
-    g_interrompida.store(true);
-    std::lock_guard<std::mutex> g(g_travaGeracao);
-    if (g_geracao)
-        g_geracao->parar();
-    else if (g_vigiaPartida)
-        g_vigiaPartida->pedirParada(); // a partida também não espera o banco depois do Ctrl+C
+    const bool primeira = !g_interrompida.exchange(true);
+    {
+        std::lock_guard<std::mutex> g(g_travaGeracao);
+        if (g_lote)
+            g_lote->parar(); // o lote inteiro: a entidade em andamento e as que faltam
+        else if (g_geracao)
+            g_geracao->parar();
+        else if (g_vigiaPartida)
+            g_vigiaPartida->pedirParada(); // a partida também não espera o banco depois do Ctrl+C
+    }
+    // O contador (ou o agendador) fica sabendo que o pedido chegou: o fim vem com o desfecho.
+    if (primeira)
+        erro(QStringLiteral("Interrompido: parando a geração..."));
 }
 
 void ligarVigiaPartida(db::Vigia* vigia)
@@ -97,6 +113,14 @@ void ligarGeracao(Geracao* geracao)
         geracao->parar();
 }
 
+void ligarLote(Lote* lote)
+{
+    std::lock_guard<std::mutex> g(g_travaGeracao);
+    g_lote = lote;
+    if (lote && g_interrompida.load())
+        lote->parar();
+}
+
 QString textoTraducao(const Traducao& t)
 {
     QStringList partes;
@@ -111,9 +135,24 @@ QString traduzir(const std::exception& e)
     return t.isEmpty() ? QString::fromUtf8(e.what()) : t;
 }
 
-class ObservadorTerminal : public ObservadorGeracao {
+class ObservadorTerminal : public ObservadorLote {
 public:
     bool detalheGerado = false;
+    QString mesAno; // "03/2016", para o título de cada entidade do lote
+    void entidadeIniciada(const EntidadeLote& e, int indice, int total, const QString& pasta) override
+    {
+        detalheGerado = false;
+        saida(QString());
+        saida(QStringLiteral("Gerando os arquivos de %1 - %2, mês %3 (entidade %4 de %5), em %6")
+                  .arg(e.codigoTela(), e.nome.toUpper(), mesAno)
+                  .arg(indice + 1)
+                  .arg(total)
+                  .arg(QDir::toNativeSeparators(pasta)));
+    }
+    void entidadeTerminada(const ResumoEntidade& r, const ResultadoGeracao& rg, std::exception_ptr erro) override;
+    // O que o fim de cada geração mostra: contas fora do detalhamento e o log.
+    void mostrarFim(const LogValidacao& log);
+    const Geracao* geracao = nullptr;
     void arquivoFechado(const StatusArquivo& s) override
     {
         if (s.arquivo == QLatin1String("movcondetalhe.rem"))
@@ -129,9 +168,46 @@ public:
     }
 };
 
+void ObservadorTerminal::mostrarFim(const LogValidacao& log)
+{
+    // Contas sem leiaute de conta corrente não são erro de validação: só o aviso, fora do log.
+    if (detalheGerado) {
+        const auto fora = contasSemLeiauteUltimaGeracao();
+        if (!fora.isEmpty()) {
+            erro(QStringLiteral("movcondetalhe.rem: %1 conta(s) com conta corrente sem leiaute ficaram sem linha:").arg(fora.size()));
+            for (const ContaSemLeiaute& c : fora)
+                erro(QStringLiteral("  ") + c.texto());
+        }
+    }
+    const auto& entradas = log.entradas();
+    if (!entradas.isEmpty()) {
+        saida(QString());
+        saida(QStringLiteral("Log de Erros (%1 entrada(s)):").arg(entradas.size()));
+        for (const EntradaLog& e : entradas)
+            saida(QStringLiteral("%1  %2  linha %3: %4\n    Como resolver: %5").arg(e.STATUS, e.ARQUIVO).arg(e.REGISTRO).arg(e.DESCRICAO, e.RESOLVER));
+    }
+}
+
+void ObservadorTerminal::entidadeTerminada(const ResumoEntidade& r, const ResultadoGeracao&, std::exception_ptr falha)
+{
+    if (falha) {
+        // A falha de uma entidade vai para a saída de erros e o lote segue com a próxima.
+        if (r.desfecho == QLatin1String("falha"))
+            erro(QStringLiteral("Entidade %1: %2").arg(r.entidade.codigoTela(), r.mensagem));
+        else
+            saida(r.mensagem);
+        return;
+    }
+    if (geracao)
+        mostrarFim(geracao->log());
+    saida(QString());
+    saida(r.mensagem);
+}
+
 struct Argumentos {
     QString pasta, entidade, mes, destino;
     GruposEscolhidos grupos;
+    bool ensaio = false;
 };
 
 // Lê os argumentos; devolve o texto do problema, ou vazio.
@@ -152,7 +228,9 @@ QString lerArgumentos(const QStringList& args, Argumentos& a, bool& ajuda)
         };
         QString grupos;
         bool ok = true;
-        if (op == QLatin1String("--pasta-programa"))
+        if (op == QLatin1String("--ensaio"))
+            a.ensaio = true;
+        else if (op == QLatin1String("--pasta-programa"))
             ok = valor(a.pasta);
         else if (op == QLatin1String("--entidade"))
             ok = valor(a.entidade);
@@ -185,11 +263,14 @@ QString lerArgumentos(const QStringList& args, Argumentos& a, bool& ajuda)
     }
     if (a.entidade.trimmed().isEmpty())
         return QStringLiteral("Informe a entidade (--entidade).");
+    // O código de cada entidade, antes de abrir a base: só algarismos (a lista é conferida com a
+    // tabela de entidades depois, antes de qualquer gravação).
+    try {
+        conferirFormaEntidades(a.entidade);
+    } catch (const Erro& e) {
+        return e.mensagem();
+    }
     bool ok = false;
-    const QString e = a.entidade.trimmed();
-    e.toLongLong(&ok);
-    if (!ok || e.startsWith(QLatin1Char('-')) || e.startsWith(QLatin1Char('+')) || e.size() > 9)
-        return QStringLiteral("Entidade inválida: \"%1\" (informe o código numérico, como 1 ou 001).").arg(a.entidade);
     const QString m = a.mes.trimmed();
     const int mes = m.toInt(&ok);
     if (m.isEmpty() || m.size() > 2 || !ok || mes < 1 || mes > 12 || m.startsWith(QLatin1Char('+')))
@@ -213,6 +294,39 @@ struct EstatisticasNoFim {
                      e.transacoes, e.preparos, e.execucoes, e.gravacoes);
     }
 };
+
+// Várias entidades: cada uma na sua subpasta, uma depois da outra; o Ctrl+C para o lote inteiro.
+int gerarLote(TDM& dm, EscolhaArquivos& escolha, ObservadorTerminal& obs, const Argumentos& a, const QList<EntidadeLote>& entidades)
+{
+    Lote lote(dm, escolha, obs);
+    obs.geracao = &lote.geracao();
+    struct Desliga {
+        ~Desliga() { ligarLote(nullptr); }
+    } desliga;
+    ligarLote(&lote);
+    if (g_interrompida.load()) {
+        erro(QStringLiteral("Progresso Cancelado"));
+        return SaidaInterrompida;
+    }
+    OpcoesLote opcoes;
+    opcoes.entidades = entidades;
+    opcoes.mes = a.mes;
+    opcoes.destino = a.destino;
+    opcoes.grupos = a.grupos;
+    opcoes.ensaio = a.ensaio;
+    const ResultadoLote r = lote.executar(opcoes);
+    ligarLote(nullptr);
+    saida(QString());
+    saida(QStringLiteral("Resumo do lote%1:").arg(r.ensaio ? QStringLiteral(" (ensaio: nenhum diário travado)") : QString()));
+    saida(r.tabela());
+    if (r.parado)
+        saida(QStringLiteral("Progresso Cancelado"));
+    if (r.problemaResumo.isEmpty())
+        saida(QStringLiteral("Resumo gravado em %1").arg(QDir::toNativeSeparators(juntar(a.destino, ResultadoLote::NomeResumo))));
+    else
+        erro(r.problemaResumo);
+    return r.codigoSaida;
+}
 
 } // namespace
 
@@ -279,6 +393,18 @@ int main(int argc, char** argv)
         PedidoEncerramento::instalar(aoPedirEncerramento);
         verificarVersao(dm);
         verificarArquivosAuxiliares();
+        // As entidades pedidas, conferidas com a tabela antes de qualquer gravação (numeração dos
+        // aditivos, códigos vazios, arquivos): um código desconhecido na lista recusa o lote todo.
+        QList<EntidadeLote> entidades;
+        try {
+            entidades = escolherEntidades(a.entidade, entidadesCadastradas(dm.Conexao()));
+        } catch (const ErroBanco&) {
+            throw;
+        } catch (const Erro& e) {
+            erro(e.mensagem());
+            return SaidaFalha;
+        }
+        const bool lote = pedidoDeLote(a.entidade);
         try {
             QStringList semData;
             const int aditivos = SEQTERMO_CONTRATOSADITAMENTO(dm, {}, &semData);
@@ -293,16 +419,6 @@ int main(int argc, char** argv)
         if (const auto aviso = avisoReceitasSemCodigo(dm))
             erro(aviso->titulo + QStringLiteral(": ") + aviso->texto);
 
-        QString nomeEntidade;
-        {
-            auto cur = dm.Conexao().consultar(QStringLiteral("SELECT NOME FROM TABEMPRESA WHERE EMPRESA = ?"),
-                                              {a.entidade.trimmed().toLongLong()});
-            if (!cur.proximo()) {
-                erro(QStringLiteral("Entidade %1 não encontrada na tabela de entidades (TABEMPRESA).").arg(a.entidade));
-                return SaidaFalha;
-            }
-            nomeEntidade = cur.texto(0).trimmed();
-        }
         try {
             limparCodigosTceVazios(dm);
         } catch (const ErroBloqueio& e) {
@@ -312,6 +428,10 @@ int main(int argc, char** argv)
         EscolhaArquivos escolha;
         escolha.PreencheEscolheArq(a.grupos, true);
         ObservadorTerminal obs;
+        obs.mesAno = QStringLiteral("%1/%2").arg(a.mes.trimmed().toInt(), 2, 10, QLatin1Char('0')).arg(dm.cliente().mexer);
+        if (lote)
+            return gerarLote(dm, escolha, obs, a, entidades);
+
         Geracao geracao(dm, escolha, obs);
         struct Desliga {
             ~Desliga() { ligarGeracao(nullptr); }
@@ -322,47 +442,16 @@ int main(int argc, char** argv)
             return SaidaInterrompida;
         }
 
-        saida(QStringLiteral("Gerando os arquivos de %1 - %2, mês %3/%4")
-                  .arg(QStringLiteral("%1").arg(a.entidade.trimmed().toLongLong(), 3, 10, QLatin1Char('0')), nomeEntidade.toUpper())
-                  .arg(a.mes.trimmed().toInt(), 2, 10, QLatin1Char('0'))
-                  .arg(dm.cliente().mexer));
-        const ResultadoGeracao r = geracao.executar({a.entidade, a.mes, a.destino, a.grupos});
+        saida(QStringLiteral("Gerando os arquivos de %1 - %2, mês %3").arg(entidades.first().codigoTela(), entidades.first().nome.toUpper(), obs.mesAno));
+        OpcoesGeracao opcoes{a.entidade, a.mes, a.destino, a.grupos};
+        opcoes.ensaio = a.ensaio;
+        const ResultadoGeracao r = geracao.executar(opcoes);
         ligarGeracao(nullptr);
 
-        // Contas sem leiaute de conta corrente não são erro de validação: só o aviso, fora do log.
-        if (obs.detalheGerado) {
-            const auto fora = contasSemLeiauteUltimaGeracao();
-            if (!fora.isEmpty()) {
-                erro(QStringLiteral("movcondetalhe.rem: %1 conta(s) com conta corrente sem leiaute ficaram sem linha:").arg(fora.size()));
-                for (const ContaSemLeiaute& c : fora)
-                    erro(QStringLiteral("  ") + c.texto());
-            }
-        }
-
-        const auto& entradas = geracao.log().entradas();
-        if (!entradas.isEmpty()) {
-            saida(QString());
-            saida(QStringLiteral("Log de Erros (%1 entrada(s)):").arg(entradas.size()));
-            for (const EntradaLog& e : entradas)
-                saida(QStringLiteral("%1  %2  linha %3: %4\n    Como resolver: %5")
-                          .arg(e.STATUS, e.ARQUIVO)
-                          .arg(e.REGISTRO)
-                          .arg(e.DESCRICAO, e.RESOLVER));
-        }
+        obs.mostrarFim(geracao.log());
         saida(QString());
         saida(r.mensagem.trimmed());
-        switch (r.desfecho) {
-        case Desfecho::Sucesso:
-        case Desfecho::Advertencias:
-            return SaidaOk;
-        case Desfecho::Erros:
-            return SaidaComErros;
-        case Desfecho::Cancelado:
-            return SaidaInterrompida;
-        case Desfecho::SemTrava:
-            return SaidaSemTrava;
-        }
-        return SaidaOk;
+        return codigoSaida(r.desfecho);
     } catch (const std::exception& e) {
         ligarGeracao(nullptr);
         if (g_interrompida.load()) {

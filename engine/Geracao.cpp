@@ -487,6 +487,7 @@ ResultadoGeracao Geracao::executar(const OpcoesGeracao& opcoes)
         throw Erro(QStringLiteral("Local onde o Arquivo será gerado Inexistente!"));
 
     m_destino = opcoes.destino;
+    m_ensaio = opcoes.ensaio;
     // Uma geração por pasta; a trava sai junto com esta execução.
     const TravaPasta travaPasta(m_destino);
     const QList<PassoGeracao> passos = sequenciaConstrutores(opcoes.grupos, ctx.Mexer);
@@ -611,6 +612,7 @@ void Geracao::iniciarManifesto(const OpcoesGeracao& opcoes, const QList<PassoGer
     // copiados na partida: o módulo de dados não é tocado daqui.
     m_manifesto.banco = opcoes.conexao ? opcoes.conexao->banco : m_dm.Conexao().parametros().banco;
     m_manifesto.inicio = Relogio::agora();
+    m_manifesto.ensaio = opcoes.ensaio;
     const bool marcados[] = {opcoes.grupos.orcamento, opcoes.grupos.contabil, opcoes.grupos.execucao, opcoes.grupos.juridico};
     const QString grupos[] = {Grupo::Orcamento, Grupo::Contabeis, Grupo::Execucao, Grupo::Juridicos};
     for (int i = 0; i < 4; ++i)
@@ -679,6 +681,11 @@ ResultadoGeracao Geracao::desfecho()
         r.desfecho = Desfecho::Advertencias;
         r.titulo = QStringLiteral("Advertências");
         r.mensagem = QStringLiteral("Concluido com Sucesso, porem, existem Arquivos Gerados com Advertências!");
+    } else if (m_ensaio) {
+        // Ensaio limpo: o diário fica como estava, e a mensagem diz por quê.
+        r.desfecho = Desfecho::Sucesso;
+        r.titulo = QStringLiteral("OK");
+        r.mensagem = QStringLiteral("Arquivos Gerados com Sucesso!") + QChar(13) + MensagemEnsaio;
     } else {
         // A leitura acabou: a transação instantânea fecha antes da gravação da trava.
         m_consulta.reset();

@@ -52,6 +52,9 @@ struct OpcoesGeracao {
     QString mes;     // 1 a 12 (3 ou 03)
     QString destino; // pasta existente
     GruposEscolhidos grupos;
+    // Ensaio: gera e valida tudo como de costume, mas nunca trava o diário (o contador confere a
+    // remessa antes de fechar o mês). A ficha da remessa registra que foi ensaio.
+    bool ensaio = false;
     // Lidos antes por quem chama, quando a geração roda noutra thread (a janela): o exercício da
     // ficha do cliente e os parâmetros da conexão do módulo de dados, cuja conexão só a thread da
     // janela usa. Sem valor, a geração relê a ficha e copia os parâmetros ela mesma.
@@ -62,6 +65,8 @@ struct OpcoesGeracao {
 // SemTrava: arquivos completos e sem erros, mas a trava do diário não pôde ser aplicada (a
 // entidade estava presa por outro usuário).
 enum class Desfecho { Sucesso, Advertencias, Erros, Cancelado, SemTrava };
+
+inline const QString MensagemEnsaio = QStringLiteral("Ensaio: o diário não foi travado.");
 
 struct ResultadoGeracao {
     Desfecho desfecho = Desfecho::Sucesso;
@@ -157,6 +162,7 @@ private:
     void abrirConexao(const std::optional<db::ParametrosConexao>& parametrosDados);
     void encerrarConexao() noexcept;
     bool semResposta() const;
+    bool m_ensaio = false;
     [[noreturn]] void falhaSemResposta(const QString& arquivo, int registro);
 
     TDM& m_dm;

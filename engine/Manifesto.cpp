@@ -202,6 +202,7 @@ QJsonObject ManifestoRemessa::paraJson() const
         {QStringLiteral("desfecho"), desfecho},
         {QStringLiteral("mensagem"), mensagem},
         {QStringLiteral("trava"), trava},
+        {QStringLiteral("ensaio"), ensaio},
         {QStringLiteral("log"), QJsonObject{{QStringLiteral("erros"), erros}, {QStringLiteral("advertencias"), advertencias}}},
         {QStringLiteral("arquivos"), lista},
     };
@@ -227,6 +228,7 @@ ManifestoRemessa ManifestoRemessa::deJson(const QJsonObject& o)
     m.desfecho = texto(o, "desfecho");
     m.mensagem = texto(o, "mensagem");
     m.trava = texto(o, "trava");
+    m.ensaio = o.value(QStringLiteral("ensaio")).toBool();
     if (m.exercicio.isEmpty() || m.mes.isEmpty() || m.desfecho.isEmpty())
         invalido(QStringLiteral("faltam o exercício, o mês ou o desfecho"));
     for (const QJsonValue& v : o.value(QStringLiteral("arquivos")).toArray()) {

@@ -76,6 +76,7 @@ struct ManifestoRemessa {
     QString desfecho;     // sucesso, advertencias, erros, cancelado, sem_trava, falha
     QString mensagem;     // a mensagem que o contador viu no fim
     QString trava;        // mensagem da trava do diário, quando houve
+    bool ensaio = false;  // geração de ensaio: o diário nunca é travado
     QList<ArquivoManifesto> arquivos;
 
     bool limpa() const { return desfecho == QLatin1String("sucesso"); }

@@ -11,16 +11,24 @@ constexpr qint64 kIntervaloMs = 50;
 
 ExecucaoGeracao::ExecucaoGeracao(TDM& dm, const EscolhaArquivos& escolha, OpcoesGeracao opcoes,
                                  std::function<FuncaoConstrutor(const QString&)> busca, QObject* pai)
-    : QObject(pai), m_escolha(escolha), m_opcoes(std::move(opcoes)), m_geracao(dm, m_escolha, *this)
+    : QObject(pai), m_escolha(escolha), m_opcoes(std::move(opcoes)), m_lote(dm, m_escolha, *this)
 {
     if (busca)
-        m_geracao.definirConstrutores(std::move(busca));
+        m_lote.definirConstrutores(std::move(busca));
+}
+
+ExecucaoGeracao::ExecucaoGeracao(TDM& dm, const EscolhaArquivos& escolha, OpcoesLote opcoes,
+                                 std::function<FuncaoConstrutor(const QString&)> busca, QObject* pai)
+    : QObject(pai), m_escolha(escolha), m_opcoesLote(std::move(opcoes)), m_ehLote(true), m_lote(dm, m_escolha, *this)
+{
+    if (busca)
+        m_lote.definirConstrutores(std::move(busca));
 }
 
 ExecucaoGeracao::~ExecucaoGeracao()
 {
     if (m_thread) {
-        m_geracao.parar();
+        m_lote.parar();
         m_thread->wait();
         delete m_thread;
     }
@@ -38,13 +46,16 @@ void ExecucaoGeracao::iniciar()
 void ExecucaoGeracao::parar()
 {
     m_paradaPedida = true;
-    m_geracao.parar(); // segura de outra thread: liga a parada e cancela o comando no banco
+    m_lote.parar(); // segura de outra thread: liga a parada e cancela o comando no banco
 }
 
 void ExecucaoGeracao::rodar()
 {
     try {
-        m_resultado = m_geracao.executar(m_opcoes);
+        if (m_ehLote)
+            m_resultadoLote = m_lote.executar(m_opcoesLote);
+        else
+            m_resultado = m_lote.geracao().executar(m_opcoes);
     } catch (...) {
         m_erro = std::current_exception();
     }
@@ -95,6 +106,19 @@ void ExecucaoGeracao::repetidaIgnorada(const ContadoresLog& c)
 void ExecucaoGeracao::sqlExecutado(const QString& arquivo, const QString& sql)
 {
     Q_EMIT executouSql(arquivo, sql);
+}
+
+void ExecucaoGeracao::entidadeIniciada(const EntidadeLote& entidade, int indice, int total, const QString& pasta)
+{
+    // O log pendente da entidade anterior chega antes do título da próxima.
+    enviarLog(true);
+    Q_EMIT iniciouEntidade(entidade, indice, total, pasta);
+}
+
+void ExecucaoGeracao::entidadeTerminada(const ResumoEntidade& resumo, const ResultadoGeracao&, std::exception_ptr)
+{
+    enviarLog(true);
+    Q_EMIT terminouEntidade(resumo);
 }
 
 void ExecucaoGeracao::enviarLog(bool agora)

@@ -565,13 +565,28 @@ void ligarConferencia(FrmGerar* janela, QBoxLayout* rodape)
     rodape->insertWidget(antesDoGerar, camposBotao);
     rodape->insertWidget(antesDoGerar, conferirBotao);
     QObject::connect(janela, &FrmGerar::geracaoTerminada, conferirBotao, [conferirBotao] { conferirBotao->setVisible(true); });
-    QObject::connect(conferirBotao, &QPushButton::clicked, janela,
-                     [janela] { protegido(janela, [janela] { abrirConferencia(janela, janela->pasta()->text().trimmed()); }); });
+    // No lote, cada entidade é uma remessa: a da linha selecionada.
+    auto conferir = [janela] {
+        protegido(janela, [janela] {
+            const QString pasta = janela->pastaRemessa();
+            if (pasta.isEmpty()) {
+                mostrar(janela, QStringLiteral("Atenção"), Icone::Informacao,
+                        QStringLiteral("Selecione na lista a entidade (ou um arquivo dela) cuja remessa será conferida."));
+                return;
+            }
+            abrirConferencia(janela, pasta);
+        });
+    };
+    QObject::connect(conferirBotao, &QPushButton::clicked, janela, conferir);
 
     // O arquivo da lista (a linha selecionada), onde estiver: completo ou parcial.
     auto arquivoDaLista = [janela](QTreeWidgetItem* item) -> QString {
         if (!item || item->text(0).trimmed().isEmpty())
             return {};
+        // O caminho guardado no fechamento do arquivo (no lote, na pasta da entidade).
+        const QString guardado = item->data(0, Qt::UserRole).toString();
+        if (!guardado.isEmpty() && QFileInfo::exists(guardado))
+            return guardado;
         const QString pasta = janela->pasta()->text().trimmed();
         QString caminho = acharArquivo(pasta, item->text(0));
         if (caminho.isEmpty())
@@ -592,15 +607,15 @@ void ligarConferencia(FrmGerar* janela, QBoxLayout* rodape)
     QObject::connect(camposBotao, &QPushButton::clicked, janela, [janela, visualizar] { visualizar(janela->arquivos()->currentItem()); });
     QTreeWidget* lista = janela->arquivos();
     lista->setContextMenuPolicy(Qt::CustomContextMenu);
-    QObject::connect(lista, &QTreeWidget::customContextMenuRequested, janela, [lista, visualizar, janela](const QPoint& ponto) {
+    QObject::connect(lista, &QTreeWidget::customContextMenuRequested, janela, [lista, visualizar, janela, conferir](const QPoint& ponto) {
         QTreeWidgetItem* item = lista->itemAt(ponto);
         if (!item)
             return;
+        lista->setCurrentItem(item); // "Conferir remessa" vale para a entidade da linha clicada
         QMenu menu(lista);
         menu.setObjectName(QStringLiteral("menuArquivo"));
         QObject::connect(menu.addAction(QStringLiteral("Visualizar campos")), &QAction::triggered, janela, [item, visualizar] { visualizar(item); });
-        QObject::connect(menu.addAction(QStringLiteral("Conferir remessa")), &QAction::triggered, janela,
-                         [janela] { protegido(janela, [janela] { abrirConferencia(janela, janela->pasta()->text().trimmed()); }); });
+        QObject::connect(menu.addAction(QStringLiteral("Conferir remessa")), &QAction::triggered, janela, conferir);
         menu.exec(lista->viewport()->mapToGlobal(ponto));
     });
 }

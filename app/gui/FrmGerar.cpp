@@ -224,6 +224,11 @@ QWidget* FrmGerar::montarAbaGeracao()
     form->addRow(QStringLiteral("Entidade"), m_entidades);
     form->addRow(QStringLiteral("Mês de Referência"), m_meses);
     form->addRow(QStringLiteral("Pasta onde os arquivos serão salvos"), linhaPasta);
+    // Ensaio: a remessa sai inteira para conferência, e o diário fica aberto. Desmarcado sempre que
+    // a janela abre: travar o diário depois de uma geração limpa é o normal.
+    m_ensaio = new QCheckBox(QStringLiteral("Ensaio (não travar o diário)"));
+    m_ensaio->setChecked(false);
+    form->addRow(QString(), m_ensaio);
     form->setRowWrapPolicy(QFormLayout::WrapLongRows); // rótulo acima do campo quando falta largura
     sel->addLayout(form, 3);
 
@@ -265,7 +270,10 @@ QWidget* FrmGerar::montarAbaGeracao()
         protegido(this, [this, item] {
             if (!item || item->text(0).trimmed().isEmpty())
                 return;
-            QString arquivo = juntar(m_pasta->text(), item->text(0));
+            // O caminho guardado no fechamento (no lote, o arquivo está na pasta da entidade).
+            QString arquivo = item->data(0, Qt::UserRole).toString();
+            if (arquivo.isEmpty())
+                arquivo = juntar(m_pasta->text(), item->text(0));
             if (!QFileInfo::exists(arquivo) && QFileInfo::exists(arquivo + SufixoParcial))
                 arquivo += SufixoParcial; // o parado fica como .rem.parcial, com o que foi gravado
             if (!QFileInfo::exists(arquivo))
@@ -541,6 +549,9 @@ void FrmGerar::FormShow()
                                  codigo);
         }
     }
+    // Por último: as posições guardadas no XANTOPARAM.INI continuam apontando as mesmas entidades.
+    if (m_entidades->count() > 0)
+        m_entidades->addItem(QStringLiteral("Todas as entidades"), QStringLiteral("todas"));
     m_entidades->setCurrentIndex(m_entidades->count() > 0 ? 0 : -1);
     m_meses->setCurrentIndex(0);
     lerParametros();
@@ -686,20 +697,46 @@ void FrmGerar::BtnOkClick()
     opcoes.mes = m_meses->currentText().left(2);
     opcoes.destino = m_pasta->text();
     opcoes.grupos = {m_grupos[0]->isChecked(), m_grupos[1]->isChecked(), m_grupos[2]->isChecked(), m_grupos[3]->isChecked()};
+    opcoes.ensaio = m_ensaio->isChecked();
     opcoes.exercicio = m_dm.cliente().mexer;
     opcoes.conexao = m_dm.Conexao().parametros();
     const EscolhaArquivos escolha(m_escolhaArquivos);
+    // "Todas as entidades": as da lista, na ordem da lista, cada uma na sua subpasta.
+    const bool lote = opcoes.empresa == QLatin1String("todas");
+    OpcoesLote opcoesLote;
+    if (lote) {
+        for (int i = 0; i < m_entidades->count(); ++i) {
+            const QString codigo = m_entidades->itemData(i).toString();
+            if (codigo == QLatin1String("todas"))
+                continue;
+            const QString texto = m_entidades->itemText(i);
+            opcoesLote.entidades.append({QString::number(codigo.toLongLong()), texto.mid(texto.indexOf(QStringLiteral(" - ")) + 3)});
+        }
+        opcoesLote.mes = opcoes.mes;
+        opcoesLote.destino = opcoes.destino;
+        opcoesLote.grupos = opcoes.grupos;
+        opcoesLote.ensaio = opcoes.ensaio;
+        opcoesLote.exercicio = opcoes.exercicio;
+        opcoesLote.conexao = opcoes.conexao;
+    }
 
     m_selecao->setEnabled(false);
     m_ok->setEnabled(false);
     m_cancelar->setEnabled(true);
     m_arquivos->clear();
+    m_arquivos->setRootIsDecorated(lote);
+    m_linhaEntidade = nullptr;
+    m_entidadeAtual.clear();
+    m_contadoresEntidade = {};
+    m_contadoresAnteriores = {};
     for (int c = 0; c < 6; ++c)
         m_arquivos->setColumnWidth(c, m_arquivos->header()->sectionSizeHint(c));
     m_sql->clear();
     m_contasFora->setVisible(false);
     m_arquivosFeitos = 0;
     m_arquivosPrevistos = arquivosPrevistos(escolha, opcoes.grupos, opcoes.exercicio->trimmed());
+    if (lote)
+        m_arquivosPrevistos *= int(opcoesLote.entidades.size());
     m_barraGeral->setRange(0, std::max(1, m_arquivosPrevistos));
     m_barraGeral->setValue(0);
     m_valorGeral = 0;
@@ -707,8 +744,11 @@ void FrmGerar::BtnOkClick()
     m_painelGeral->setVisible(true);
     m_fecharAoTerminar = false;
 
-    m_execucao = new ExecucaoGeracao(m_dm, escolha, std::move(opcoes), m_busca, this);
+    m_execucao = lote ? new ExecucaoGeracao(m_dm, escolha, std::move(opcoesLote), m_busca, this)
+                      : new ExecucaoGeracao(m_dm, escolha, std::move(opcoes), m_busca, this);
     const auto fila = Qt::QueuedConnection;
+    connect(m_execucao, &ExecucaoGeracao::iniciouEntidade, this, &FrmGerar::aoIniciarEntidade, fila);
+    connect(m_execucao, &ExecucaoGeracao::terminouEntidade, this, &FrmGerar::aoTerminarEntidade, fila);
     connect(m_execucao, &ExecucaoGeracao::criouArquivo, this, &FrmGerar::aoCriarArquivo, fila);
     connect(m_execucao, &ExecucaoGeracao::leuRegistros, this, &FrmGerar::aoLerRegistros, fila);
     connect(m_execucao, &ExecucaoGeracao::fechouArquivo, this, &FrmGerar::aoFecharArquivo, fila);
@@ -728,6 +768,8 @@ void FrmGerar::aoTerminar()
     std::unique_ptr<ExecucaoGeracao> execucao(m_execucao);
     m_execucao = nullptr;
     const ResultadoGeracao r = execucao->resultado();
+    const bool lote = execucao->ehLote();
+    const ResultadoLote rl = execucao->resultadoLote();
     const std::exception_ptr erro = execucao->erro();
     execucao.reset();
 
@@ -754,6 +796,10 @@ void FrmGerar::aoTerminar()
     if (erro) {
         mostrarAbaLog(temLog);
         std::rethrow_exception(erro); // o tratador único mostra em português
+    }
+    if (lote) {
+        aoTerminarLote(rl);
+        return;
     }
     switch (r.desfecho) {
     case Desfecho::Erros:
@@ -786,9 +832,84 @@ void FrmGerar::aoTerminar()
 
 // ---------------------------------------------------------------- o que a geração conta
 
+void FrmGerar::aoIniciarEntidade(const EntidadeLote& entidade, int indice, int total, const QString& pasta)
+{
+    // Os contadores do rodapé somam o lote: a geração de cada entidade conta do zero.
+    m_contadoresAnteriores.ErrosGeral += m_contadoresEntidade.ErrosGeral;
+    m_contadoresAnteriores.ErroIgnorado += m_contadoresEntidade.ErroIgnorado;
+    m_contadoresEntidade = {};
+    m_entidadeAtual = entidade.codigoTela();
+    m_linhaEntidade = new QTreeWidgetItem(m_arquivos);
+    m_linhaEntidade->setText(0, QStringLiteral("Entidade %1 - %2").arg(m_entidadeAtual, entidade.nome.toUpper()));
+    m_linhaEntidade->setText(2, QStringLiteral("%1 de %2").arg(indice + 1).arg(total));
+    m_linhaEntidade->setToolTip(0, QDir::toNativeSeparators(pasta));
+    m_linhaEntidade->setData(0, PapelPastaEntidade, pasta);
+    QFont negrito = m_linhaEntidade->font(0);
+    negrito.setBold(true);
+    for (int c = 0; c < 7; ++c)
+        m_linhaEntidade->setFont(c, negrito);
+    m_linhaEntidade->setExpanded(true);
+    m_arquivos->scrollToItem(m_linhaEntidade);
+}
+
+void FrmGerar::aoTerminarEntidade(const ResumoEntidade& resumo)
+{
+    if (!m_linhaEntidade)
+        return;
+    const auto icone = [&] {
+        if (resumo.desfecho == QLatin1String("sucesso"))
+            return IconeArquivo::Sucesso;
+        if (resumo.desfecho == QLatin1String("advertencias") || resumo.desfecho == QLatin1String("cancelado") ||
+            resumo.desfecho == QLatin1String("sem_trava"))
+            return IconeArquivo::Advertencias;
+        return IconeArquivo::ComErros;
+    }();
+    m_linhaEntidade->setIcon(0, iconeArquivo(icone));
+    m_linhaEntidade->setText(3, QString::number(resumo.arquivos) + QStringLiteral(" arq."));
+    m_linhaEntidade->setText(6, resumo.mensagem);
+    m_linhaEntidade->setToolTip(6, resumo.mensagem + (resumo.mensagemTrava.isEmpty() ? QString() : QChar(10) + resumo.mensagemTrava));
+    if (resumo.desfecho == QLatin1String("erros") || resumo.desfecho == QLatin1String("falha"))
+        for (int c = 0; c < 7; ++c)
+            m_linhaEntidade->setBackground(c, QBrush(kVermelhoClaro));
+    m_linhaEntidade = nullptr;
+}
+
+void FrmGerar::aoTerminarLote(const ResultadoLote& r)
+{
+    // Uma caixa com a tabela do lote; o log de todas as entidades fica na aba, cada entrada com a
+    // sua entidade.
+    QString texto = r.parado ? QStringLiteral("Progresso Cancelado") : QStringLiteral("Geração das entidades concluída.");
+    if (r.ensaio)
+        texto += QChar(13) + MensagemEnsaio;
+    texto += QString(2, QChar(13)) + r.tabela().replace(QLatin1Char('\n'), QChar(13));
+    if (!r.problemaResumo.isEmpty())
+        texto += QChar(13) + r.problemaResumo;
+    const bool temLog = m_modeloLog->rowCount() > 0;
+    mostrarAbaLog(temLog || !r.parado);
+    Icone icone = Icone::Informacao;
+    QString titulo = QStringLiteral("OK");
+    if (r.parado) {
+        titulo = QStringLiteral("Atenção");
+    } else if (r.codigoSaida == 2 || r.codigoSaida == 1) {
+        icone = Icone::Erro;
+        titulo = QStringLiteral("ERRO");
+    } else if (r.codigoSaida == 4 || temLog) {
+        icone = Icone::Aviso;
+        titulo = QStringLiteral("Atenção");
+    }
+    mostrar(this, titulo, icone, texto);
+    if (!r.parado && r.codigoSaida == 1) {
+        m_abas->setCurrentWidget(m_abaLog);
+        if (m_filtro->rowCount() > 0) {
+            m_grade->selectRow(0);
+            m_grade->setCurrentIndex(m_filtro->index(0, ModeloLog::Descricao));
+        }
+    }
+}
+
 void FrmGerar::aoCriarArquivo(const QString& arquivo, const QString& grupo)
 {
-    auto* item = new QTreeWidgetItem(m_arquivos);
+    auto* item = m_linhaEntidade ? new QTreeWidgetItem(m_linhaEntidade) : new QTreeWidgetItem(m_arquivos);
     item->setText(0, arquivo);
     item->setIcon(0, iconeArquivo(IconeArquivo::SendoPreenchido));
     item->setText(1, QStringLiteral("Concluído!"));
@@ -800,7 +921,8 @@ void FrmGerar::aoCriarArquivo(const QString& arquivo, const QString& grupo)
     m_relogioBarra->start();
     ++m_arquivosFeitos;
     avancarGeral(m_arquivosFeitos - 1);
-    m_rotuloGeral->setText(QStringLiteral("Arquivo %1 de %2: %3").arg(m_arquivosFeitos).arg(m_arquivosPrevistos).arg(arquivo));
+    const QString onde = m_entidadeAtual.isEmpty() ? arquivo : QStringLiteral("entidade %1, %2").arg(m_entidadeAtual, arquivo);
+    m_rotuloGeral->setText(QStringLiteral("Arquivo %1 de %2: %3").arg(m_arquivosFeitos).arg(m_arquivosPrevistos).arg(onde));
 }
 
 void FrmGerar::mostrarBarraAtual()
@@ -858,6 +980,7 @@ void FrmGerar::aoFecharArquivo(const StatusArquivo& s)
     if (s.estado == EstadoArquivo::Parado || s.estado == EstadoArquivo::NaoGerado)
         item->setText(1, textoEstado(s.estado));
     item->setToolTip(0, QDir::toNativeSeparators(s.caminho));
+    item->setData(0, Qt::UserRole, s.caminho);
     item->setToolTip(1, textoEstado(s.estado));
     item->setText(3, QString::number(s.linhas));
     item->setText(4, s.data.toString(QStringLiteral("dd/MM/yyyy")));
@@ -883,10 +1006,20 @@ void FrmGerar::aoFecharArquivo(const StatusArquivo& s)
 void FrmGerar::aoRegistrarLog(const QList<EntradaLog>& entradas, const ContadoresLog& c)
 {
     for (const EntradaLog& e : entradas) {
-        m_modeloLog->acrescentar(e);
-        if (m_filtroArquivo->findText(e.ARQUIVO) < 0)
-            m_filtroArquivo->addItem(e.ARQUIVO);
+        m_modeloLog->acrescentar(e, m_entidadeAtual);
+        const QString arquivo = ModeloLog::arquivoDaEntidade(m_entidadeAtual, e.ARQUIVO);
+        if (m_filtroArquivo->findText(arquivo) < 0)
+            m_filtroArquivo->addItem(arquivo);
     }
+    m_contadoresEntidade = c;
+    ContadoresLog total = c;
+    total.ErrosGeral += m_contadoresAnteriores.ErrosGeral;
+    total.ErroIgnorado += m_contadoresAnteriores.ErroIgnorado;
+    aoMostrarContadores(total);
+}
+
+void FrmGerar::aoMostrarContadores(const ContadoresLog& c)
+{
     if (c.ErrosGeral > 0)
         m_contaErros->setText(QString::number(c.ErrosGeral) +
                               (c.ErrosGeral > 1 ? QStringLiteral(" Erros Encontrados.") : QStringLiteral(" Erro Encontrado.")));
@@ -929,6 +1062,21 @@ void FrmGerar::aplicarFiltroLog()
     const int i = m_filtroTipo->currentIndex();
     m_filtro->definirTipo(i >= 0 && i < 4 ? tipos[i] : FiltroLog::Tipo::Todos);
     m_filtro->definirArquivo(m_filtroArquivo->currentText());
+}
+
+QString FrmGerar::pastaRemessa() const
+{
+    bool lote = false;
+    for (int i = 0; i < m_arquivos->topLevelItemCount() && !lote; ++i)
+        lote = !m_arquivos->topLevelItem(i)->data(0, PapelPastaEntidade).toString().isEmpty();
+    if (!lote)
+        return m_pasta->text().trimmed();
+    for (const QTreeWidgetItem* item = m_arquivos->currentItem(); item; item = item->parent()) {
+        const QString pasta = item->data(0, PapelPastaEntidade).toString();
+        if (!pasta.isEmpty())
+            return pasta;
+    }
+    return {};
 }
 
 void FrmGerar::imprimirLog()

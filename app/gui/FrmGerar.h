@@ -8,6 +8,7 @@
 #include "app/gui/ModeloLog.h"
 #include "engine/EscolhaArquivos.h"
 #include "engine/Geracao.h"
+#include "engine/Lote.h"
 
 #include <QWidget>
 
@@ -57,6 +58,7 @@ public:
     QComboBox* meses() const { return m_meses; }
     QLineEdit* pasta() const { return m_pasta; }
     QCheckBox* grupo(int i) const { return m_grupos[i]; }
+    QCheckBox* ensaio() const { return m_ensaio; }
     QCheckBox* marcarTodos() const { return m_marcarTodos; }
     QListWidget* escolha() const { return m_lista; }
     QTreeWidget* arquivos() const { return m_arquivos; }
@@ -74,6 +76,12 @@ public:
     QProgressBar* barraGeral() const { return m_barraGeral; }
     QLabel* rotuloGeral() const { return m_rotuloGeral; }
     void imprimirLog();
+    // A pasta da remessa da linha selecionada na lista de arquivos: no lote, a da entidade da
+    // linha (vazia quando nenhuma linha está selecionada); fora dele, a pasta de destino.
+    QString pastaRemessa() const;
+    // Papel da linha de uma entidade do lote que guarda a pasta dela (os arquivos guardam o
+    // caminho em Qt::UserRole).
+    static constexpr int PapelPastaEntidade = Qt::UserRole + 1;
     void CkOrcamClick();
     void CheckBoxREMClick();
     QString caminhoParametros() const;
@@ -108,7 +116,11 @@ private:
     void aoLerRegistros(qint64 lidos);
     void aoFecharArquivo(const StatusArquivo& s);
     void aoRegistrarLog(const QList<EntradaLog>& entradas, const ContadoresLog& c);
+    void aoMostrarContadores(const ContadoresLog& c);
     void aoExecutarSql(const QString& arquivo, const QString& sql);
+    void aoIniciarEntidade(const EntidadeLote& entidade, int indice, int total, const QString& pasta);
+    void aoTerminarEntidade(const ResumoEntidade& resumo);
+    void aoTerminarLote(const ResultadoLote& r);
     void aoTerminar();
     void fecharMoldura();
     void mostrarContasSemLeiaute();
@@ -131,6 +143,13 @@ private:
     QPushButton* m_abre = nullptr;
     QCheckBox* m_grupos[4] = {};
     QCheckBox* m_vazio = nullptr;
+    QCheckBox* m_ensaio = nullptr;
+    // No lote: a linha da entidade em andamento na lista de arquivos (os arquivos dela ficam
+    // abaixo), o código dela para o log, e os contadores das entidades já terminadas.
+    QTreeWidgetItem* m_linhaEntidade = nullptr;
+    QString m_entidadeAtual;
+    ContadoresLog m_contadoresEntidade;
+    ContadoresLog m_contadoresAnteriores;
     QTreeWidget* m_arquivos = nullptr;
     QTreeWidgetItem* m_linhaAtual = nullptr;
     QProgressBar* m_barraAtual = nullptr;

@@ -8,14 +8,28 @@ void ModeloLog::definir(const QList<EntradaLog>& entradas)
 {
     beginResetModel();
     m_entradas = entradas;
+    m_entidades = QStringList(entradas.size());
     endResetModel();
 }
 
-void ModeloLog::acrescentar(const EntradaLog& e)
+void ModeloLog::acrescentar(const EntradaLog& e, const QString& entidade)
 {
     beginInsertRows({}, int(m_entradas.size()), int(m_entradas.size()));
     m_entradas.append(e);
+    m_entidades.append(entidade);
     endInsertRows();
+}
+
+QString ModeloLog::arquivoDaEntidade(const QString& entidade, const QString& arquivo)
+{
+    return entidade.isEmpty() ? arquivo : entidade + QStringLiteral(" - ") + arquivo;
+}
+
+QString ModeloLog::arquivo(int linha) const
+{
+    if (linha < 0 || linha >= m_entradas.size())
+        return {};
+    return arquivoDaEntidade(m_entidades.value(linha), m_entradas[linha].ARQUIVO);
 }
 
 int ModeloLog::rowCount(const QModelIndex& pai) const { return pai.isValid() ? 0 : int(m_entradas.size()); }
@@ -38,7 +52,7 @@ QVariant ModeloLog::data(const QModelIndex& i, int papel) const
     case Msg:
         return papel == PapelOrdem ? QVariant(e.STATUS) : QVariant();
     case Arquivo:
-        return e.ARQUIVO;
+        return arquivo(i.row());
     case Descricao:
         return e.DESCRICAO;
     case Resolver:
@@ -100,7 +114,7 @@ bool FiltroLog::filterAcceptsRow(int linha, const QModelIndex& pai) const
     case Tipo::Nenhum:
         break;
     }
-    return m_arquivo.isEmpty() || e.ARQUIVO == m_arquivo;
+    return m_arquivo.isEmpty() || m->arquivo(linha) == m_arquivo;
 }
 
 QList<EntradaLog> FiltroLog::entradasVisiveis() const
@@ -109,8 +123,12 @@ QList<EntradaLog> FiltroLog::entradasVisiveis() const
     const auto* m = qobject_cast<const ModeloLog*>(sourceModel());
     if (!m)
         return l;
-    for (int r = 0; r < rowCount(); ++r)
-        l.append(m->entradas()[mapToSource(index(r, 0)).row()]);
+    for (int r = 0; r < rowCount(); ++r) {
+        const int linha = mapToSource(index(r, 0)).row();
+        EntradaLog e = m->entradas()[linha];
+        e.ARQUIVO = m->arquivo(linha); // no lote, o relatório agrupa por entidade e arquivo
+        l.append(e);
+    }
     return l;
 }
 

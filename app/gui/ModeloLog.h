@@ -15,8 +15,12 @@ public:
     using QAbstractTableModel::QAbstractTableModel;
 
     void definir(const QList<EntradaLog>& entradas);
-    void acrescentar(const EntradaLog& e);
+    // `entidade` ("001"): no lote de várias entidades, de qual entidade é a entrada.
+    void acrescentar(const EntradaLog& e, const QString& entidade = {});
     const QList<EntradaLog>& entradas() const { return m_entradas; }
+    // O arquivo como a grade e o filtro o mostram: "EMPENHO.REM", ou "001 - EMPENHO.REM" no lote.
+    QString arquivo(int linha) const;
+    static QString arquivoDaEntidade(const QString& entidade, const QString& arquivo);
 
     int rowCount(const QModelIndex& pai = {}) const override;
     int columnCount(const QModelIndex& pai = {}) const override;
@@ -27,6 +31,7 @@ public:
 
 private:
     QList<EntradaLog> m_entradas;
+    QStringList m_entidades; // uma por entrada (vazia fora do lote)
 };
 
 class FiltroLog : public QSortFilterProxyModel {
@@ -36,7 +41,8 @@ public:
     using QSortFilterProxyModel::QSortFilterProxyModel;
     void definirTipo(Tipo t);
     void definirArquivo(const QString& arquivo); // "TODOS" ou vazio: todos
-    QList<EntradaLog> entradasVisiveis() const;  // na ordem da grade (para imprimir)
+    // Na ordem da grade (para imprimir); no lote, o arquivo vem com a entidade ("001 - EMPENHO.REM").
+    QList<EntradaLog> entradasVisiveis() const;
 
 protected:
     bool filterAcceptsRow(int linha, const QModelIndex& pai) const override;

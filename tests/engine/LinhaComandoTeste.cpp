@@ -43,6 +43,9 @@ TEST(LinhaDeComando, EntradasRuinsTerminamComCodigo2)
         const char* mensagem;
     } casos[] = {
         {{"--pasta-programa", p, "--entidade", "99", "--mes", "01", "--destino", d}, "Entidade 99 não encontrada"},
+        // Uma lista com um código desconhecido é recusada inteira, antes de qualquer gravação.
+        {{"--pasta-programa", p, "--entidade", "1,99,2", "--mes", "01", "--destino", d}, "Entidade 99 não encontrada"},
+        {{"--pasta-programa", p, "--entidade", "1,2,x", "--mes", "01", "--destino", d}, "Entidade inválida: \"x\""},
         {{"--pasta-programa", p, "--entidade", "1", "--mes", "13", "--destino", d}, "Mês de referência inválido"},
         {{"--pasta-programa", p, "--entidade", "1", "--mes", "01", "--destino", d + "/nao_existe"}, "Local onde o Arquivo será gerado Inexistente!"},
         {{"--pasta-programa", semIni.path(), "--entidade", "1", "--mes", "01", "--destino", d}, "ZORP.INI não encontrado"},
@@ -54,7 +57,8 @@ TEST(LinhaDeComando, EntradasRuinsTerminamComCodigo2)
         EXPECT_EQ(e.codigo, 2) << c.mensagem;
         EXPECT_TRUE(e.erros.contains(QString::fromUtf8(c.mensagem))) << e.erros.toStdString();
     }
-    EXPECT_TRUE(QDir(d).entryList(QDir::Files).isEmpty());
+    EXPECT_TRUE(QDir(d).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty());
+    EXPECT_FALSE(QFile::exists(p + QStringLiteral("/LOG_ERROS.XML")));
 }
 
 TEST(LinhaDeComando, BancoInacessivelELogQueNaoPodeSerGravado)

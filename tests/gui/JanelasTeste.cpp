@@ -599,6 +599,95 @@ TEST_F(Janelas, ParametrosDaJanela)
     }
 }
 
+// "Todas as entidades" é o último item (as posições guardadas continuam valendo); o ensaio vem
+// desmarcado. O lote pela janela: uma linha por entidade com os seus arquivos abaixo, o log e o
+// filtro com a entidade, cada entidade na sua pasta, e com o ensaio nenhum diário travado.
+TEST_F(Janelas, TodasAsEntidadesEEnsaio)
+{
+    Instalacao inst;
+    inst.sql(QStringLiteral("UPDATE TABEMPRESA SET TRAVA = '2016-01-31'"));
+    FrmPrincipal p;
+    p.definirModulo(&inst.dm());
+    FrmGerar* g = abrirGeracao(p, inst);
+    ASSERT_EQ(g->entidades()->count(), 3);
+    EXPECT_EQ(g->entidades()->itemText(0), QStringLiteral("001 - PREFEITURA MUNICIPAL DE TESTE"));
+    EXPECT_EQ(g->entidades()->itemText(1), QStringLiteral("002 - CÂMARA MUNICIPAL DE TESTE"));
+    EXPECT_EQ(g->entidades()->itemText(2), QStringLiteral("Todas as entidades"));
+    EXPECT_EQ(g->ensaio()->text(), QStringLiteral("Ensaio (não travar o diário)"));
+    EXPECT_FALSE(g->ensaio()->isChecked());
+    EXPECT_TRUE(g->painelSelecao()->isAncestorOf(g->ensaio())); // presa durante a geração, como a entidade
+
+    g->entidades()->setCurrentIndex(2);
+    g->ensaio()->setChecked(true);
+    g->meses()->setCurrentIndex(2);
+    g->definirConstrutores(busca({{"EMPENHO", construtorComErro}, {"LIQUIDACAO", construtorVazio}}));
+    gerar(g);
+
+    // A entidade 1 tem o erro do construtor; a 2 sai limpa, mas no ensaio não trava.
+    ASSERT_EQ(g->arquivos()->topLevelItemCount(), 2);
+    for (int i = 0; i < 2; ++i) {
+        QTreeWidgetItem* entidade = g->arquivos()->topLevelItem(i);
+        EXPECT_TRUE(entidade->text(0).startsWith(i == 0 ? QStringLiteral("Entidade 001") : QStringLiteral("Entidade 002")));
+        ASSERT_EQ(entidade->childCount(), 2);
+        EXPECT_EQ(entidade->child(0)->text(0), QStringLiteral("empenho.rem"));
+    }
+    EXPECT_EQ(g->arquivos()->topLevelItem(0)->child(0)->text(6), QStringLiteral("1 REGISTROS COM ERROS!"));
+    EXPECT_TRUE(g->arquivos()->topLevelItem(1)->child(0)->text(6).isEmpty());
+    // O duplo clique abre o arquivo na pasta da entidade.
+    ui->abertos.clear();
+    Q_EMIT g->arquivos()->itemDoubleClicked(g->arquivos()->topLevelItem(1)->child(0), 0);
+    EXPECT_EQ(ui->abertos, QStringList{inst.destino() + QStringLiteral("/entidade-002/empenho.rem")});
+    // A remessa a conferir é a da entidade da linha selecionada (cada entidade é uma remessa).
+    g->arquivos()->setCurrentItem(nullptr);
+    EXPECT_TRUE(g->pastaRemessa().isEmpty());
+    g->arquivos()->setCurrentItem(g->arquivos()->topLevelItem(1)->child(1));
+    EXPECT_EQ(g->pastaRemessa(), inst.destino() + QStringLiteral("/entidade-002"));
+
+    QStringList filtro;
+    for (int i = 0; i < g->filtroArquivo()->count(); ++i)
+        filtro.append(g->filtroArquivo()->itemText(i));
+    EXPECT_EQ(filtro, (QStringList{"TODOS", "001 - EMPENHO.REM"}));
+    ASSERT_EQ(g->filtroLog()->rowCount(), 1);
+    EXPECT_EQ(g->filtroLog()->index(0, ModeloLog::Arquivo).data().toString(), QStringLiteral("001 - EMPENHO.REM"));
+    g->filtroArquivo()->setCurrentIndex(1);
+    EXPECT_EQ(g->filtroLog()->rowCount(), 1);
+    // O relatório impresso agrupa pelo arquivo com a entidade.
+    ASSERT_EQ(g->filtroLog()->entradasVisiveis().size(), 1);
+    EXPECT_EQ(g->filtroLog()->entradasVisiveis()[0].ARQUIVO, QStringLiteral("001 - EMPENHO.REM"));
+
+    ASSERT_FALSE(ui->caixas.isEmpty());
+    EXPECT_EQ(ui->caixas.last().titulo, QStringLiteral("ERRO"));
+    EXPECT_TRUE(ui->caixas.last().texto.contains(MensagemEnsaio)) << ui->caixas.last().texto.toStdString();
+    for (const QString& pasta : {QStringLiteral("/entidade-001"), QStringLiteral("/entidade-002")}) {
+        const ManifestoRemessa m = ManifestoRemessa::ler(inst.destino() + pasta + QStringLiteral("/REMESSA.json"));
+        EXPECT_TRUE(m.ensaio) << pasta.toStdString();
+        EXPECT_EQ(m.mes, QStringLiteral("03"));
+        EXPECT_TRUE(QFile::exists(inst.destino() + pasta + QStringLiteral("/LOG_ERROS.XML")));
+    }
+    EXPECT_TRUE(QFile::exists(inst.destino() + QStringLiteral("/RESUMO.json")));
+    auto c = inst.base().consultar(QStringLiteral("SELECT COUNT(*) FROM TABEMPRESA WHERE TRAVADIARIO IS NOT NULL"));
+    ASSERT_TRUE(c.proximo());
+    EXPECT_EQ(c.texto(0).trimmed(), QStringLiteral("0"));
+    // A posição de "Todas" fica guardada como qualquer outra.
+    EXPECT_EQ(ArquivoIni::ler(g->caminhoParametros()).valor(QStringLiteral("XANTO"), QStringLiteral("ENTIDADE")), QStringLiteral("2"));
+
+    // "Cancelar" com a primeira entidade presa no banco para o lote inteiro: a segunda nem começa.
+    const QString outra = inst.destino() + QStringLiteral("/parado");
+    ASSERT_TRUE(QDir().mkpath(outra));
+    g->pasta()->setText(outra + QLatin1Char('/'));
+    g->ensaio()->setChecked(false);
+    ui->caixas.clear();
+    gerarAteAConsultaLonga(g);
+    g->botaoCancelar()->click();
+    ASSERT_TRUE(esperar([g] { return !g->gerando(); }));
+    EXPECT_EQ(g->arquivos()->topLevelItemCount(), 1);
+    EXPECT_FALSE(QFileInfo::exists(outra + QStringLiteral("/entidade-002")));
+    EXPECT_TRUE(QFile::exists(outra + QStringLiteral("/entidade-001/liquidacao.rem.parcial")));
+    ASSERT_EQ(ui->caixas.size(), 1);
+    EXPECT_TRUE(ui->caixas.last().texto.startsWith(QStringLiteral("Progresso Cancelado")));
+    EXPECT_TRUE(g->painelSelecao()->isEnabled());
+}
+
 TEST_F(Janelas, PastaInexistenteAbreOSeletor)
 {
     Instalacao inst;
