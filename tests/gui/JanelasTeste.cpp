@@ -362,7 +362,8 @@ TEST_F(Janelas, CancelarDuranteUmaConsultaLongaVoltaAoRepousoEMarcaOArquivo)
     // Progresso geral: o segundo dos dois arquivos da escolha.
     EXPECT_TRUE(g->rotuloGeral()->text().startsWith(QStringLiteral("Arquivo 2 de 2"))) << g->rotuloGeral()->text().toStdString();
     EXPECT_EQ(g->barraGeral()->maximum(), 2);
-    EXPECT_EQ(g->barraGeral()->value(), 1);
+    // A barra geral recebe o valor no máximo a cada 50 ms.
+    EXPECT_TRUE(esperar([g] { return g->barraGeral()->value() == 1; })) << g->barraGeral()->value();
     // A barra do arquivo corre enquanto o banco trabalha, antes do primeiro registro.
     ASSERT_TRUE(esperar([g] { return g->arquivos()->itemWidget(g->arquivos()->topLevelItem(1), 2) != nullptr; }));
 
