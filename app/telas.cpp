@@ -37,22 +37,6 @@ using namespace xanto;
 
 namespace {
 
-// Responde sozinho às perguntas e anota as mensagens (nenhuma janela modal).
-class InteracaoDoScript : public gui::Interacao {
-public:
-    void mensagem(QWidget*, const QString& titulo, gui::Icone, const QString& texto) override
-    {
-        std::printf("[%s] %s\n", qUtf8Printable(titulo), qUtf8Printable(QString(texto).replace(QChar(13), QChar(10))));
-    }
-    bool pergunta(QWidget*, const QString&, const QString&, bool) override { return false; }
-    QString escolherPasta(QWidget*, const QString&) override { return {}; }
-    void visualizarImpressao(QWidget*, const QString&, const std::function<void(QPrinter*)>&) override {}
-    bool abrirEndereco(const QString&) override { return true; }
-    bool abrirArquivo(const QString&) override { return true; }
-    bool iniciarPrograma(const QString&, const QStringList&) override { return true; }
-    void encerrarPrograma() override {}
-};
-
 void gravar(QWidget* w, const QString& pasta, const QString& nome)
 {
     // Os ajustes de tamanho vêm em mais de uma volta do laço de eventos (a lista de escolha
@@ -92,7 +76,7 @@ int main(int argc, char** argv)
     }
     QDir().mkpath(destino);
     QDir().mkpath(saida);
-    gui::definirInteracao(std::make_unique<InteracaoDoScript>());
+    gui::definirInteracao(std::make_unique<gui::InteracaoNoTerminal>());
     try {
         TDM dm;
         gui::FrmPrincipal principal;

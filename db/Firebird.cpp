@@ -594,7 +594,6 @@ struct Cursor::Dados {
     Atividade* atividade = nullptr;
     IAttachment* att = nullptr;
     ITransaction* tra = nullptr;
-    bool transacaoPropria = false;
     std::unique_ptr<Preparado> prep;
     std::weak_ptr<CachePreparados> cache; // para onde o preparo volta quando o cursor fecha bem
     Entrada entrada;
@@ -627,12 +626,6 @@ struct Cursor::Dados {
             if (c && reaproveitavel)
                 c->devolver(std::move(prep));
             prep.reset();
-        }
-        if (transacaoPropria && tra) {
-            try {
-                encerrarTransacao(cli, tra, true, atividade);
-            } catch (...) {
-            }
         }
         tra = nullptr;
         aberto = false;
@@ -849,21 +842,20 @@ QByteArray Cursor::bytes(int i) const
 namespace {
 
 Cursor abrirCursor(const std::shared_ptr<CachePreparados>& cache, Cliente* cli, Atividade* atividade, IAttachment* att,
-                   ITransaction* tra, bool transacaoPropria, int dialeto, bool utf8, const QString& sql, const Parametros& parametros);
+                   ITransaction* tra, int dialeto, bool utf8, const QString& sql, const Parametros& parametros);
 
 } // namespace
 
 // Fábrica que conhece os internos do cursor.
 struct FabricaCursor {
     static Cursor abrir(const std::shared_ptr<CachePreparados>& cache, Cliente* cli, Atividade* atividade, IAttachment* att,
-                        ITransaction* tra, bool propria, int dialeto, bool utf8, const QString& sql, const Parametros& parametros)
+                        ITransaction* tra, int dialeto, bool utf8, const QString& sql, const Parametros& parametros)
     {
         auto d = std::make_unique<Cursor::Dados>();
         d->cli = cli;
         d->atividade = atividade;
         d->att = att;
         d->tra = tra;
-        d->transacaoPropria = propria;
         d->cache = cache;
         try {
             d->prep = obterPreparado(cache, cli, atividade, att, tra, dialeto, utf8, sql);
@@ -894,9 +886,9 @@ struct FabricaCursor {
 
 namespace {
 Cursor abrirCursor(const std::shared_ptr<CachePreparados>& cache, Cliente* cli, Atividade* atividade, IAttachment* att,
-                   ITransaction* tra, bool propria, int dialeto, bool utf8, const QString& sql, const Parametros& parametros)
+                   ITransaction* tra, int dialeto, bool utf8, const QString& sql, const Parametros& parametros)
 {
-    return FabricaCursor::abrir(cache, cli, atividade, att, tra, propria, dialeto, utf8, sql, parametros);
+    return FabricaCursor::abrir(cache, cli, atividade, att, tra, dialeto, utf8, sql, parametros);
 }
 } // namespace
 
@@ -932,7 +924,7 @@ static void exigirAtiva(const Transacao& t)
 Cursor Transacao::consultar(const QString& sql, const Parametros& parametros)
 {
     exigirAtiva(*this);
-    return abrirCursor(d->con->preparados, d->con->cli, &d->con->atividade, d->con->att, d->tra, false, d->con->parametros.dialeto,
+    return abrirCursor(d->con->preparados, d->con->cli, &d->con->atividade, d->con->att, d->tra, d->con->parametros.dialeto,
                        conexaoUtf8(d->con->parametros), sql, parametros);
 }
 
@@ -1030,7 +1022,7 @@ void Conexao::Dados::encerrarTransacaoLeitura()
 
 Cursor Conexao::consultar(const QString& sql, const Parametros& parametros)
 {
-    return abrirCursor(d->preparados, d->cli, &d->atividade, d->att, d->transacaoLeitura(), false, d->parametros.dialeto, conexaoUtf8(d->parametros), sql, parametros);
+    return abrirCursor(d->preparados, d->cli, &d->atividade, d->att, d->transacaoLeitura(), d->parametros.dialeto, conexaoUtf8(d->parametros), sql, parametros);
 }
 
 qint64 Conexao::executar(const QString& sql, const Parametros& parametros)

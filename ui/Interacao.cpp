@@ -15,6 +15,8 @@
 #include <QToolBar>
 #include <QUrl>
 
+#include <cstdio>
+
 namespace xanto::gui {
 namespace {
 
@@ -169,6 +171,11 @@ void tratarErro(QWidget* dono, const std::exception& e)
 void tratarErroAtual(QWidget* dono)
 {
     mostrarTraducao(dono, traduzirExcecaoAtual());
+}
+
+void InteracaoNoTerminal::mensagem(QWidget*, const QString& titulo, Icone, const QString& texto)
+{
+    std::printf("[%s] %s\n", qUtf8Printable(titulo), qUtf8Printable(paraTela(texto)));
 }
 
 } // namespace xanto::gui

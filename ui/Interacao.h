@@ -38,6 +38,21 @@ public:
     virtual void encerrarPrograma() = 0;
 };
 
+// Para as ferramentas que desenham ou medem as janelas sem ninguém diante delas (xanto-telas,
+// a medição do congelamento): as mensagens vão para o terminal, as perguntas recebem "não" e os
+// pedidos ao sistema são dados por atendidos, sem janela modal.
+class InteracaoNoTerminal : public Interacao {
+public:
+    void mensagem(QWidget* dono, const QString& titulo, Icone icone, const QString& texto) override;
+    bool pergunta(QWidget*, const QString&, const QString&, bool) override { return false; }
+    QString escolherPasta(QWidget*, const QString&) override { return {}; }
+    void visualizarImpressao(QWidget*, const QString&, const std::function<void(QPrinter*)>&) override {}
+    bool abrirEndereco(const QString&) override { return true; }
+    bool abrirArquivo(const QString&) override { return true; }
+    bool iniciarPrograma(const QString&, const QStringList&) override { return true; }
+    void encerrarPrograma() override {}
+};
+
 // A implementação em uso (a padrão mostra janelas de verdade).
 Interacao& interacao();
 // Troca a implementação; devolve a anterior. nullptr volta à padrão.

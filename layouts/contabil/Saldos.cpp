@@ -23,14 +23,17 @@ QString consulta(const Balancete& b, const ContextoGeracao& ctx)
 {
     // Débitos e créditos somados cada um por si, só com os lançamentos do tipo do arquivo datados
     // no mês: nada é compensado nem trazido dos meses anteriores. UG vira EMPRESA para o filtro da
-    // entidade.
-    if (formaConsultas() == FormaConsultas::Literal)
+    // entidade. As colunas do arquivo, com as somas de débito e de crédito dadas:
+    const auto colunas = [&b](const QString& debito, const QString& credito) {
         return QStringLiteral("SELECT A.UG AS \"EMPRESA\", COALESCE(A.CODLO,ENT.CODLO_TCE) AS UNIDADE,   "
                               "COALESCE(A.isf, B.identificador_sup_finan) AS ISF,   (SELECT MEXER FROM CADCLI) \"ANO_CONTA\",   "
                               "A.BALCO,   '") +
-               b.tipo +
-               QStringLiteral("' AS \"TIPO\",   SUM(COALESCE(A.DEBIT,0)) AS \"DEBITO\",   SUM(COALESCE(A.CREDI,0)) AS \"CREDITO\" "
-                              "FROM CONDIA_TCE A LEFT JOIN CONPLA_TCE B ON B.BALCO = A.BALCO "
+               b.tipo + QStringLiteral("' AS \"TIPO\",   SUM(") + debito + QStringLiteral(") AS \"DEBITO\",   SUM(") + credito +
+               QStringLiteral(") AS \"CREDITO\" ");
+    };
+    if (formaConsultas() == FormaConsultas::Literal)
+        return colunas(QStringLiteral("COALESCE(A.DEBIT,0)"), QStringLiteral("COALESCE(A.CREDI,0)")) +
+               QStringLiteral("FROM CONDIA_TCE A LEFT JOIN CONPLA_TCE B ON B.BALCO = A.BALCO "
                               "LEFT JOIN TABEMPRESA ENT ON ENT.EMPRESA = A.UG WHERE   ") +
                b.condicaoIE + QStringLiteral("   AND EXTRACT(MONTH FROM A.DATAE) = ") + ctx.MES + b.textoAno + ctx.Mexer +
                QStringLiteral(" ") + QStringLiteral("GROUP BY 1, 2, 3, 4, 5 ") +
@@ -45,12 +48,8 @@ QString consulta(const Balancete& b, const ContextoGeracao& ctx)
     // saem na ordem do GROUP BY de fora, o das mesmas chaves.
     QString condicao = b.condicaoIE;
     condicao.replace(QStringLiteral("A."), QStringLiteral("X."));
-    return QStringLiteral("SELECT A.UG AS \"EMPRESA\", COALESCE(A.CODLO,ENT.CODLO_TCE) AS UNIDADE,   "
-                          "COALESCE(A.isf, B.identificador_sup_finan) AS ISF,   (SELECT MEXER FROM CADCLI) \"ANO_CONTA\",   "
-                          "A.BALCO,   '") +
-           b.tipo +
-           QStringLiteral("' AS \"TIPO\",   SUM(A.DEBITO) AS \"DEBITO\",   SUM(A.CREDITO) AS \"CREDITO\" "
-                          "FROM (SELECT X.UG, X.CODLO, X.isf, X.BALCO, SUM(COALESCE(X.DEBIT,0)) AS DEBITO, "
+    return colunas(QStringLiteral("A.DEBITO"), QStringLiteral("A.CREDITO")) +
+           QStringLiteral("FROM (SELECT X.UG, X.CODLO, X.isf, X.BALCO, SUM(COALESCE(X.DEBIT,0)) AS DEBITO, "
                           "SUM(COALESCE(X.CREDI,0)) AS CREDITO FROM CONDIA_TCE X WHERE ") +
            condicao + QStringLiteral(" AND EXTRACT(MONTH FROM X.DATAE) = ") + ctx.MES + QStringLiteral(" AND EXTRACT(YEAR FROM X.DATAE) = ") +
            ctx.Mexer + intervaloDoMes(QStringLiteral("X.DATAE"), ctx.MES, ctx.Mexer) +

@@ -26,26 +26,6 @@
 
 using namespace xanto;
 
-namespace {
-
-// Responde sozinha às caixas (nenhuma janela modal atrapalha a medição) e as mostra no terminal.
-class InteracaoDaMedicao : public gui::Interacao {
-public:
-    void mensagem(QWidget*, const QString& titulo, gui::Icone, const QString& texto) override
-    {
-        std::printf("[%s] %s\n", qUtf8Printable(titulo), qUtf8Printable(QString(texto).replace(QChar(13), QChar(10))));
-    }
-    bool pergunta(QWidget*, const QString&, const QString&, bool) override { return false; }
-    QString escolherPasta(QWidget*, const QString&) override { return {}; }
-    void visualizarImpressao(QWidget*, const QString&, const std::function<void(QPrinter*)>&) override {}
-    bool abrirEndereco(const QString&) override { return true; }
-    bool abrirArquivo(const QString&) override { return true; }
-    bool iniciarPrograma(const QString&, const QStringList&) override { return true; }
-    void encerrarPrograma() override {}
-};
-
-} // namespace
-
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
@@ -67,7 +47,7 @@ int main(int argc, char** argv)
         return 2;
     }
     QDir().mkpath(destino);
-    gui::definirInteracao(std::make_unique<InteracaoDaMedicao>());
+    gui::definirInteracao(std::make_unique<gui::InteracaoNoTerminal>());
     try {
         TDM dm;
         gui::FrmPrincipal principal;
