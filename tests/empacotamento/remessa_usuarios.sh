@@ -128,6 +128,18 @@ for u in "$a" "$b"; do
   remessa com-servidor "$u"
 done
 
+# A pasta comum, quando o usuário a pede (FIREBIRD_LOCK), e ela é do grupo firebird: a primeira
+# linha diz a pasta de travas.
+if [ "$(stat -c '%G %a' /tmp/firebird 2>/dev/null)" = "firebird 770" ]; then
+  codigo=0
+  saida=$(como "$a" FIREBIRD_LOCK=/tmp/firebird "$gerar" --entidade 1 --mes 03 --destino "/home/$a" 2>&1) || codigo=$?
+  [ "$codigo" -eq 2 ] || falha "FIREBIRD_LOCK=/tmp/firebird: código $codigo"
+  case "$saida" in
+    "Erro na Base de Dados: Sem permissão na pasta de travas do Firebird: /tmp/firebird"*) ;;
+    *) falha "FIREBIRD_LOCK=/tmp/firebird, primeira linha: $(echo "$saida" | head -n 1)" ;;
+  esac
+fi
+
 # 2. Como numa máquina sem o pacote do servidor em que o primeiro usuário abriu uma base antes da
 # pasta de travas própria: /tmp/firebird dele, 0770. Um tmpfs novo, só neste espaço de montagens.
 for u in "$a" "$b"; do prepararUsuario "$u"; done
