@@ -102,32 +102,37 @@ int main(int argc, char** argv)
     gui::FrmPrincipal janela;
     g_janela = &janela;
     std::unique_ptr<TDM> dm;
-    try {
-        const QString pastaIni = camIniUsuario(QStringLiteral("ZORP.INI"), false);
-        if (acharArquivo(pastaIni, QStringLiteral("ZORP.INI")).isEmpty() && !telas::primeiraConfiguracao(pastaIni))
-            return 2;
-        dm = std::make_unique<TDM>();
-        // Com o módulo de dados de pé, o sinal fecha a janela em vez de derrubar o programa.
-        PedidoEncerramento::instalar([](PedidoEncerramento::Motivo) {
-            g_encerrar.store(true);
-            Geracao::pararTodas(); // o comando em andamento é cancelado já, desta thread
-            QMetaObject::invokeMethod(qApp, encerrarPorPedido, Qt::QueuedConnection);
-        });
-    } catch (const ErroInicializacao& e) {
-        gui::mostrar(nullptr, e.titulo(), gui::Icone::Erro, e.mensagem());
-        return 2;
-    } catch (const ErroBanco& e) {
-        // A base que não abre: o que houve, onde e o que conferir, com o texto do Firebird à parte.
-        QString banco;
+    for (;;) {
         try {
-            banco = QDir::toNativeSeparators(parametrosExercicio().banco);
-        } catch (...) {
+            const QString pastaIni = camIniUsuario(QStringLiteral("ZORP.INI"), false);
+            if (acharArquivo(pastaIni, QStringLiteral("ZORP.INI")).isEmpty() && !telas::primeiraConfiguracao(pastaIni))
+                return 2;
+            dm = std::make_unique<TDM>();
+            // Com o módulo de dados de pé, o sinal fecha a janela em vez de derrubar o programa.
+            PedidoEncerramento::instalar([](PedidoEncerramento::Motivo) {
+                g_encerrar.store(true);
+                Geracao::pararTodas(); // o comando em andamento é cancelado já, desta thread
+                QMetaObject::invokeMethod(qApp, encerrarPorPedido, Qt::QueuedConnection);
+            });
+            break;
+        } catch (const ErroInicializacao& e) {
+            gui::mostrar(nullptr, e.titulo(), gui::Icone::Erro, e.mensagem());
+            return 2;
+        } catch (const ErroBanco& e) {
+            // A base que não abre: o que houve, onde e o que conferir, com o texto do Firebird à parte.
+            QString banco;
+            try {
+                banco = QDir::toNativeSeparators(parametrosExercicio().banco);
+            } catch (...) {
+            }
+            gui::mostrarCaixas(nullptr, traduzirFalhaAbertura(e, banco));
+            if (telas::corrigirConexao())
+                continue; // o ZORP.INI do usuário mudou: tenta de novo
+            return 2;
+        } catch (const std::exception& e) {
+            gui::tratarErro(nullptr, e);
+            return 2;
         }
-        gui::mostrarCaixas(nullptr, traduzirFalhaAbertura(e, banco));
-        return 2;
-    } catch (const std::exception& e) {
-        gui::tratarErro(nullptr, e);
-        return 2;
     }
     gui::definirReconexao([&dm] { dm->reconectar(); });
     janela.definirModulo(dm.get());

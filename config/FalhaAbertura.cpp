@@ -27,23 +27,6 @@ bool temAlgum(const QList<qint64>& codigos, std::initializer_list<qint64> procur
     return false;
 }
 
-QString maiusculas(const QString& s)
-{
-    QString u = s;
-    for (QChar& c : u)
-        if (c >= u'a' && c <= u'z')
-            c = QChar(c.unicode() - 32);
-    return u;
-}
-
-QString usuarioAtual()
-{
-    QString u = qEnvironmentVariable("USER");
-    if (u.isEmpty())
-        u = qEnvironmentVariable("USERNAME");
-    return u.isEmpty() ? QStringLiteral("USUARIO") : u;
-}
-
 QString explicarPastaTravas(const QString& pasta)
 {
     if (modoServidorEmUso() != ModoServidor::Super) {
@@ -51,10 +34,9 @@ QString explicarPastaTravas(const QString& pasta)
         return QStringLiteral("O firebird.conf%1 está com ServerMode = %2: nesse modo todos os programas que abrem uma "
                               "base local dividem essa pasta, e o Xanto não usa uma pasta própria para não arriscar a "
                               "base.\rPeça ao administrador da máquina que ponha este usuário no grupo dono da pasta "
-                              "(no Debian: sudo adduser %3 firebird, e entre de novo no sistema) ou que volte o "
+                              "(no Debian: sudo adduser $USER firebird, e entre de novo no sistema) ou que volte o "
                               "ServerMode a Super.")
-            .arg(conf.isEmpty() ? QString() : QStringLiteral(" (") + conf + u')', nomeModo(modoServidorEmUso()),
-                 usuarioAtual());
+            .arg(conf.isEmpty() ? QString() : QStringLiteral(" (") + conf + u')', nomeModo(modoServidorEmUso()));
     }
     if (qEnvironmentVariableIsSet("FIREBIRD_LOCK"))
         return QStringLiteral("A variável FIREBIRD_LOCK aponta para essa pasta: aponte-a para uma pasta deste usuário "
@@ -99,7 +81,7 @@ Traducao traduzirFalhaAbertura(const std::exception& e, const QString& banco) no
 
         QString primeira, resto;
         const bool rede = codigos.contains(335544721) || codigos.contains(335544375) || codigos.contains(335544741) ||
-                          maiusculas(original).contains(u"UNABLE TO COMPLETE");
+                          original.contains(u"unable to complete", Qt::CaseInsensitive);
         if (temAlgum(codigos, {kJaAberta, kArquivoEmUso})) {
             primeira = QStringLiteral("Base de dados do exercício em uso por outro programa ou outro usuário: ") + banco;
             resto = traduzirErro(TipoErro::ClienteBanco, original, kJaAberta).mensagens.value(0).texto;

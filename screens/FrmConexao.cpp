@@ -123,6 +123,15 @@ DadosConexao FrmConexao::dados() const
     return d;
 }
 
+void FrmConexao::somenteConsulta()
+{
+    m_salvar->setEnabled(false);
+    m_salvar->setToolTip(QStringLiteral("O ZORP.INI desta instalação é o do sistema contábil: mude-o por lá."));
+    m_resultado->setText(QStringLiteral("O ZORP.INI desta instalação (%1) é o do sistema contábil: aqui ele é só "
+                                        "consultado e testado, e as mudanças se fazem pelo sistema contábil.")
+                             .arg(QDir::toNativeSeparators(arquivoZorp())));
+}
+
 ArquivoIni FrmConexao::montarIni() const
 {
     ArquivoIni ini = m_base;
@@ -177,17 +186,44 @@ bool configurarConexao(const QString& pasta, QWidget* pai)
     return janela.exec() == QDialog::Accepted;
 }
 
+
+namespace {
+
+// A pasta do programa é a do usuário (o programa instalado pelo pacote): o ZORP.INI é dele, e o
+// Xanto pode gravá-lo. Na instalação do sistema contábil o arquivo é da suíte e fica como está.
+bool zorpDoUsuario(const QString& pastaIni)
+{
+    const QString usuario = pastaDoUsuario();
+    return !usuario.isEmpty() && QDir::cleanPath(pastaIni) == QDir::cleanPath(usuario);
+}
+
+} // namespace
+
 void abrirTelaConexao(QWidget* pai)
 {
-    if (configurarConexao(camIniUsuario(QStringLiteral("ZORP.INI"), false), pai))
+    const QString pastaIni = camIniUsuario(QStringLiteral("ZORP.INI"), false);
+    FrmConexao janela(pastaIni, pai);
+    if (!zorpDoUsuario(pastaIni))
+        janela.somenteConsulta();
+    if (janela.exec() == QDialog::Accepted)
         gui::mostrar(pai, QStringLiteral("Configurar conexão"), gui::Icone::Informacao,
                      QStringLiteral("ZORP.INI gravado. A nova conexão vale na próxima vez que o Xanto for aberto."));
+}
+
+bool corrigirConexao()
+{
+    const QString pastaIni = camIniUsuario(QStringLiteral("ZORP.INI"), false);
+    if (!zorpDoUsuario(pastaIni) ||
+        !gui::interacao().pergunta(nullptr, QStringLiteral("Configurar conexão"),
+                                   QStringLiteral("Deseja conferir agora onde estão as bases (Configurar conexão)?"), false))
+        return false;
+    return configurarConexao(pastaDoUsuario(), nullptr);
 }
 
 bool primeiraConfiguracao(const QString& pastaIni)
 {
     const QString usuario = pastaDoUsuario();
-    if (!usuario.isEmpty() && QDir::cleanPath(pastaIni) == QDir::cleanPath(usuario))
+    if (zorpDoUsuario(pastaIni))
         return configurarConexao(usuario, nullptr) && !acharArquivo(usuario, QStringLiteral("ZORP.INI")).isEmpty();
     gui::mostrar(nullptr, QStringLiteral("Atenção"), gui::Icone::Erro,
                  QStringLiteral("Arquivo de configuração ZORP.INI não encontrado em ") + QDir::toNativeSeparators(pastaIni) +

@@ -28,6 +28,8 @@ public:
     // Testa e, dando certo, grava o ZORP.INI e fecha a janela (aceita). Senão diz o que falta.
     bool salvar();
     QString arquivoZorp() const;
+    // O ZORP.INI é o da suíte (ao lado do executável): a janela mostra e testa, sem gravar.
+    void somenteConsulta();
 
     QRadioButton* opcaoLocal() const { return m_local; }
     QRadioButton* opcaoServidor() const { return m_servidor; }
@@ -74,5 +76,10 @@ void abrirTelaConexao(QWidget* pai);
 // programa instalado pelo pacote), a janela acima; numa instalação com o ZORP.INI ao lado do
 // executável, a mensagem de sempre. true quando o ZORP.INI passou a existir e a partida segue.
 bool primeiraConfiguracao(const QString& pastaIni);
+
+// A base do exercício não abriu (a mensagem já foi mostrada). Na pasta do programa do usuário,
+// pergunta se quer conferir a conexão e abre a janela; true quando um ZORP.INI novo foi gravado
+// e vale tentar de novo. Numa instalação do sistema contábil, false sem perguntar.
+bool corrigirConexao();
 
 } // namespace xanto::telas

@@ -35,8 +35,13 @@ class InteracaoTeste : public gui::Interacao {
 public:
     QStringList textos;
     QString pastaEscolhida;
+    int perguntas = 0;
     void mensagem(QWidget*, const QString&, gui::Icone, const QString& texto) override { textos.append(texto); }
-    bool pergunta(QWidget*, const QString&, const QString&, bool) override { return false; }
+    bool pergunta(QWidget*, const QString&, const QString&, bool) override
+    {
+        ++perguntas;
+        return true;
+    }
     QString escolherPasta(QWidget*, const QString&) override { return pastaEscolhida; }
     void visualizarImpressao(QWidget*, const QString&, const std::function<void(QPrinter*)>&) override {}
     bool abrirEndereco(const QString&) override { return true; }
@@ -100,24 +105,24 @@ TEST_F(ConexaoJanela, PrimeiraVezGravaOZorpIniQueALinhaDeComandoLe)
     QString achadoRuim, achadoBom;
     bool abertaDepoisDaRecusa = false;
     {
-    NaJanela janela([&](FrmConexao& j) {
-        EXPECT_EQ(j.windowTitle(), QStringLiteral("Configurar conexão"));
-        EXPECT_TRUE(j.opcaoLocal()->isChecked());
-        j.campoAno()->setValue(2016);
-        // Pasta sem as bases: diz o que falta e não grava nem fecha.
-        j.campoPasta()->setText(vazia.path());
-        j.botaoSalvar()->click();
-        achadoRuim = j.resultado()->text();
-        abertaDepoisDaRecusa = j.isVisible() && !QFileInfo::exists(juntar(usuario.path(), QStringLiteral("ZORP.INI")));
-        // A pasta certa, pelo seletor.
-        ui->pastaEscolhida = cidade;
-        j.botaoEscolher()->click();
-        j.botaoTestar()->click();
-        achadoBom = j.resultado()->text();
-        j.botaoSalvar()->click();
-    });
-    EXPECT_TRUE(primeiraConfiguracao(pastaIni));
-    EXPECT_EQ(janela.aberturas, 1);
+        NaJanela janela([&](FrmConexao& j) {
+            EXPECT_EQ(j.windowTitle(), QStringLiteral("Configurar conexão"));
+            EXPECT_TRUE(j.opcaoLocal()->isChecked());
+            j.campoAno()->setValue(2016);
+            // Pasta sem as bases: diz o que falta e não grava nem fecha.
+            j.campoPasta()->setText(vazia.path());
+            j.botaoSalvar()->click();
+            achadoRuim = j.resultado()->text();
+            abertaDepoisDaRecusa = j.isVisible() && !QFileInfo::exists(juntar(usuario.path(), QStringLiteral("ZORP.INI")));
+            // A pasta certa, pelo seletor.
+            ui->pastaEscolhida = cidade;
+            j.botaoEscolher()->click();
+            j.botaoTestar()->click();
+            achadoBom = j.resultado()->text();
+            j.botaoSalvar()->click();
+        });
+        EXPECT_TRUE(primeiraConfiguracao(pastaIni));
+        EXPECT_EQ(janela.aberturas, 1);
     }
     EXPECT_TRUE(abertaDepoisDaRecusa);
     EXPECT_TRUE(achadoRuim.startsWith(QStringLiteral("Base de dados do exercício não encontrada: ") + vazia.path()))
@@ -154,19 +159,63 @@ TEST_F(ConexaoJanela, PrimeiraVezGravaOZorpIniQueALinhaDeComandoLe)
     EXPECT_EQ(pastaMostrada, QDir::toNativeSeparators(cidade + u'/'));
 }
 
+// Um ZORP.INI do usuário que aponta para a pasta errada: depois da mensagem, a janela para
+// corrigir, já com o que estava gravado; gravada a pasta certa, a partida tenta de novo.
+TEST_F(ConexaoJanela, BaseQueNaoAbreOfereceAJanela)
+{
+    teste::Instalacao inst;
+    inst.desconectar();
+    const QString cidade = QDir::cleanPath(QFileInfo(inst.bancoExercicio()).absolutePath() + QStringLiteral("/.."));
+    QTemporaryDir usuario;
+    teste::VariavelTemporaria pastaUsuario("XANTO_PASTA_PROGRAMA", usuario.path());
+    definirPastaPrograma(usuario.path());
+    ArquivoIni errado;
+    errado.gravar(QStringLiteral("ZORP"), QStringLiteral("Ano"), QStringLiteral("2016"));
+    errado.gravar(QStringLiteral("ZORP"), QStringLiteral("Caminho_Base_Dados"), QStringLiteral("/nao/existe/"));
+    errado.gravar(QStringLiteral("XANTO"), QStringLiteral("TempoEsperaBloqueio"), QStringLiteral("5"));
+    ASSERT_TRUE(errado.salvar(juntar(usuario.path(), QStringLiteral("ZORP.INI"))));
+
+    QString mostrada;
+    NaJanela janela([&](FrmConexao& j) {
+        mostrada = j.campoPasta()->text();
+        j.campoPasta()->setText(cidade);
+        j.botaoSalvar()->click();
+    });
+    EXPECT_TRUE(corrigirConexao());
+    EXPECT_EQ(ui->perguntas, 1);
+    EXPECT_EQ(mostrada, QStringLiteral("/nao/existe/"));
+    const ArquivoIni gravado = ArquivoIni::ler(juntar(usuario.path(), QStringLiteral("ZORP.INI")));
+    EXPECT_EQ(gravado.valor(QStringLiteral("ZORP"), QStringLiteral("Caminho_Base_Dados")), cidade + u'/');
+    EXPECT_EQ(gravado.valor(QStringLiteral("XANTO"), QStringLiteral("TempoEsperaBloqueio")), QStringLiteral("5"));
+}
+
 // A instalação do sistema contábil (ZORP.INI esperado ao lado do executável): sem janela, a
-// mensagem que encerra o programa.
+// mensagem que encerra o programa; a base que não abre não oferece janela nenhuma.
 TEST_F(ConexaoJanela, InstalacaoDoSistemaContabilMantemAMensagem)
 {
     QTemporaryDir programa, usuario;
     teste::VariavelTemporaria pastaUsuario("XANTO_PASTA_PROGRAMA", usuario.path());
     definirPastaPrograma(programa.path());
-    NaJanela janela([](FrmConexao&) {});
-    EXPECT_FALSE(primeiraConfiguracao(camIniUsuario()));
-    EXPECT_EQ(janela.aberturas, 0);
+    {
+        NaJanela janela([](FrmConexao&) {});
+        EXPECT_FALSE(primeiraConfiguracao(camIniUsuario()));
+        EXPECT_EQ(janela.aberturas, 0);
+    }
     EXPECT_EQ(ui->textos, QStringList{QStringLiteral("Arquivo de configuração ZORP.INI não encontrado em ") +
                                       QDir::toNativeSeparators(programa.path() + u'/') + QChar(13) +
                                       QStringLiteral("O Sistema será finalizado.")});
+    EXPECT_FALSE(corrigirConexao());
+    EXPECT_EQ(ui->perguntas, 0);
+
+    // Pela barra lateral, o ZORP.INI da suíte é só consultado: "Salvar" fica desligado.
+    ArquivoIni suite;
+    suite.gravar(QStringLiteral("ZORP"), QStringLiteral("Servidor"), QStringLiteral("contab"));
+    ASSERT_TRUE(suite.salvar(juntar(programa.path(), QStringLiteral("ZORP.INI"))));
+    bool salvarLigado = true;
+    NaJanela consulta([&](FrmConexao& j) { salvarLigado = j.botaoSalvar()->isEnabled(); });
+    abrirTelaConexao(nullptr);
+    EXPECT_EQ(consulta.aberturas, 1);
+    EXPECT_FALSE(salvarLigado);
 }
 
 } // namespace
