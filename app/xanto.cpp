@@ -62,6 +62,32 @@ const char* kAjuda =
     "Sem o ZORP.INI na pasta do usuário, o xanto pergunta onde estão as bases e o grava.\n"
     "Exemplo comentado do ZORP.INI: %2\n";
 
+// A base que não abre: o que houve, onde e o que conferir, com o texto do Firebird à parte.
+void mostrarFalhaAbertura(const ErroBanco& e)
+{
+    QString banco;
+    try {
+        banco = QDir::toNativeSeparators(parametrosExercicio().banco);
+    } catch (...) {
+    }
+    gui::mostrarCaixas(nullptr, traduzirFalhaAbertura(e, banco));
+}
+
+// O módulo de dados. Quando a base não abre e o ZORP.INI é do usuário, a janela de conexão para
+// corrigir e tentar de novo; nullptr quando o programa não segue (a mensagem já foi mostrada).
+std::unique_ptr<TDM> abrirModulo()
+{
+    for (;;) {
+        try {
+            return std::make_unique<TDM>();
+        } catch (const ErroBanco& e) {
+            mostrarFalhaAbertura(e);
+            if (!telas::corrigirConexao())
+                return nullptr;
+        }
+    }
+}
+
 bool pediuAjuda(int argc, char** argv)
 {
     for (int i = 1; i < argc; ++i)
@@ -102,37 +128,28 @@ int main(int argc, char** argv)
     gui::FrmPrincipal janela;
     g_janela = &janela;
     std::unique_ptr<TDM> dm;
-    for (;;) {
-        try {
-            const QString pastaIni = camIniUsuario(QStringLiteral("ZORP.INI"), false);
-            if (acharArquivo(pastaIni, QStringLiteral("ZORP.INI")).isEmpty() && !telas::primeiraConfiguracao(pastaIni))
-                return 2;
-            dm = std::make_unique<TDM>();
-            // Com o módulo de dados de pé, o sinal fecha a janela em vez de derrubar o programa.
-            PedidoEncerramento::instalar([](PedidoEncerramento::Motivo) {
-                g_encerrar.store(true);
-                Geracao::pararTodas(); // o comando em andamento é cancelado já, desta thread
-                QMetaObject::invokeMethod(qApp, encerrarPorPedido, Qt::QueuedConnection);
-            });
-            break;
-        } catch (const ErroInicializacao& e) {
-            gui::mostrar(nullptr, e.titulo(), gui::Icone::Erro, e.mensagem());
+    try {
+        const QString pastaIni = camIniUsuario(QStringLiteral("ZORP.INI"), false);
+        if (acharArquivo(pastaIni, QStringLiteral("ZORP.INI")).isEmpty() && !telas::primeiraConfiguracao(pastaIni))
             return 2;
-        } catch (const ErroBanco& e) {
-            // A base que não abre: o que houve, onde e o que conferir, com o texto do Firebird à parte.
-            QString banco;
-            try {
-                banco = QDir::toNativeSeparators(parametrosExercicio().banco);
-            } catch (...) {
-            }
-            gui::mostrarCaixas(nullptr, traduzirFalhaAbertura(e, banco));
-            if (telas::corrigirConexao())
-                continue; // o ZORP.INI do usuário mudou: tenta de novo
+        dm = abrirModulo();
+        if (!dm)
             return 2;
-        } catch (const std::exception& e) {
-            gui::tratarErro(nullptr, e);
-            return 2;
-        }
+        // Com o módulo de dados de pé, o sinal fecha a janela em vez de derrubar o programa.
+        PedidoEncerramento::instalar([](PedidoEncerramento::Motivo) {
+            g_encerrar.store(true);
+            Geracao::pararTodas(); // o comando em andamento é cancelado já, desta thread
+            QMetaObject::invokeMethod(qApp, encerrarPorPedido, Qt::QueuedConnection);
+        });
+    } catch (const ErroInicializacao& e) {
+        gui::mostrar(nullptr, e.titulo(), gui::Icone::Erro, e.mensagem());
+        return 2;
+    } catch (const ErroBanco& e) {
+        mostrarFalhaAbertura(e);
+        return 2;
+    } catch (const std::exception& e) {
+        gui::tratarErro(nullptr, e);
+        return 2;
     }
     gui::definirReconexao([&dm] { dm->reconectar(); });
     janela.definirModulo(dm.get());
