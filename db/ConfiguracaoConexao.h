@@ -15,7 +15,7 @@ struct DadosConexao {
     int porta = 3050;
     bool servidorLinux = false; // sistema do servidor: caminhos com "/"
     QString pastaBases;      // pasta com ARQ<Ano>/ZORP<Ano>.FDB (no servidor, como ele a vê)
-    QString pastaDados;      // com servidor: a pasta do sistema vista desta máquina (TABDEF); opcional
+    QString pastaDados;      // com servidor: a pasta do sistema vista desta máquina (onde está a TABDEF)
     int ano = 0;
 };
 

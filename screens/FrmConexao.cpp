@@ -60,7 +60,7 @@ FrmConexao::FrmConexao(const QString& pasta, QWidget* pai) : QDialog(pai), m_pas
     m_rotuloPasta = new QLabel;
     form->addRow(m_rotuloPasta, linhaPasta);
     m_pastaDados = new QLineEdit(QDir::toNativeSeparators(d.pastaDados));
-    m_pastaDados->setPlaceholderText(QStringLiteral("opcional: a pasta ZORP_8 compartilhada, vista desta máquina"));
+    m_pastaDados->setPlaceholderText(QStringLiteral("a pasta do sistema compartilhada, vista desta máquina (tem a TABDEF)"));
     form->addRow(QStringLiteral("Pasta do sistema nesta máquina:"), m_pastaDados);
     m_ano = new QSpinBox;
     m_ano->setRange(2000, 2100);
