@@ -79,6 +79,17 @@ QList<PassoGeracao> sequenciaConstrutores(const GruposEscolhidos& grupos, const 
     return passos;
 }
 
+QStringList arquivosEscolhidos(const EscolhaArquivos& escolha, const GruposEscolhidos& grupos, const QString& Mexer)
+{
+    QStringList nomes;
+    for (const PassoGeracao& p : sequenciaConstrutores(grupos, Mexer)) {
+        const QString nome = p.construtor + QStringLiteral(".REM");
+        if (escolha.VerificaSeFazREM(nome))
+            nomes.append(nome);
+    }
+    return nomes;
+}
+
 // ---------------------------------------------------------------- erros
 
 ErroGeracao::ErroGeracao(QString arquivo, int registro, std::exception_ptr causa, const QString& mensagemCausa)
@@ -485,6 +496,9 @@ ResultadoGeracao Geracao::executar(const OpcoesGeracao& opcoes)
         throw Erro(QStringLiteral("Mês de referência inválido: \"%1\" (informe de 01 a 12).").arg(opcoes.mes));
     if (opcoes.destino.trimmed().isEmpty() || !QFileInfo(opcoes.destino).isDir())
         throw Erro(QStringLiteral("Local onde o Arquivo será gerado Inexistente!"));
+
+    if (arquivosEscolhidos(m_escolha, opcoes.grupos, ctx.Mexer).isEmpty())
+        throw Erro(MensagemNadaEscolhido);
 
     m_destino = opcoes.destino;
     m_ensaio = opcoes.ensaio;

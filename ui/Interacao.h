@@ -28,6 +28,8 @@ public:
     }
     // Sim/Não; `naoPadrao` deixa o "Não" pré-selecionado.
     virtual bool pergunta(QWidget* dono, const QString& titulo, const QString& texto, bool naoPadrao) = 0;
+    // Fecha (como "Não") as perguntas abertas sobre `dono` que deixaram de valer.
+    virtual void desistirPerguntas(QWidget* dono) { Q_UNUSED(dono); }
     // Pasta escolhida, ou vazio quando o usuário desiste.
     virtual QString escolherPasta(QWidget* dono, const QString& inicial) = 0;
     // Visualização de impressão: `desenhar` pinta as páginas na impressora dada.

@@ -188,7 +188,9 @@ void FrmGerar::montar()
     connect(m_ok, &QPushButton::clicked, this, [this] { protegido(this, [this] { BtnOkClick(); }); });
     connect(m_cancelar, &QPushButton::clicked, this, [this] { protegido(this, [this] { BtnCancelClick(); }); });
     // Esc é o botão de cancelar: fecha a janela parada e, durante a geração, pergunta se para.
+    // Só com o foco nesta janela: o Esc de uma janela à frente (a conferência, o visor) é dela.
     auto* esc = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    esc->setContext(Qt::WidgetWithChildrenShortcut);
     connect(esc, &QShortcut::activated, this, [this] {
         if (m_execucao)
             perguntarCancelamento(false);
@@ -608,6 +610,10 @@ bool FrmGerar::perguntarCancelamento(bool fecharDepois)
     if (!m_execucao->paradaPedida() &&
         !interacao().pergunta(this, QStringLiteral("Atenção"), QStringLiteral("Deseja cancelar a geração em andamento?"), true))
         return false;
+    // A geração terminou enquanto a pergunta estava aberta: o "Sim" tardio não vale mais (nem
+    // para fechar a janela, que é o que o cancelar faz sem geração).
+    if (!m_execucao)
+        return true;
     if (fecharDepois)
         m_fecharAoTerminar = true;
     BtnCancelClick();
@@ -688,6 +694,11 @@ void FrmGerar::BtnOkClick()
         BtnAbreClick();
         return;
     }
+    const GruposEscolhidos grupos{m_grupos[0]->isChecked(), m_grupos[1]->isChecked(), m_grupos[2]->isChecked(), m_grupos[3]->isChecked()};
+    if (arquivosEscolhidos(m_escolhaArquivos, grupos, m_dm.cliente().mexer.trimmed()).isEmpty()) {
+        mostrar(this, QStringLiteral("Atenção"), Icone::Aviso, MensagemNadaEscolhido);
+        return;
+    }
     gravarParametros();
 
     // Tudo o que a geração usa é copiado agora: mexer na escolha durante a geração não muda nada,
@@ -696,7 +707,7 @@ void FrmGerar::BtnOkClick()
     opcoes.empresa = m_entidades->currentData().toString();
     opcoes.mes = m_meses->currentText().left(2);
     opcoes.destino = m_pasta->text();
-    opcoes.grupos = {m_grupos[0]->isChecked(), m_grupos[1]->isChecked(), m_grupos[2]->isChecked(), m_grupos[3]->isChecked()};
+    opcoes.grupos = grupos;
     opcoes.ensaio = m_ensaio->isChecked();
     opcoes.exercicio = m_dm.cliente().mexer;
     opcoes.conexao = m_dm.Conexao().parametros();
@@ -772,6 +783,8 @@ void FrmGerar::aoTerminar()
     const ResultadoLote rl = execucao->resultadoLote();
     const std::exception_ptr erro = execucao->erro();
     execucao.reset();
+    // "Deseja cancelar...?" ainda aberta: não se aplica mais, sai antes da caixa do desfecho.
+    interacao().desistirPerguntas(this);
 
     if (m_barraAtual && m_linhaAtual)
         m_arquivos->removeItemWidget(m_linhaAtual, 2);
@@ -932,8 +945,18 @@ void FrmGerar::mostrarBarraAtual()
     // enquanto o banco trabalha, antes do primeiro registro.
     if (!m_linhaAtual || m_barraAtual)
         return;
-    m_barraAtual = new BarraRegistros;
-    m_arquivos->setItemWidget(m_linhaAtual, 2, m_barraAtual);
+    // A barra cabe na altura da linha (a do texto, que o estilo decide), centrada: nunca cortada
+    // em cima e embaixo.
+    auto* barra = new BarraRegistros;
+    const int altura = m_arquivos->visualItemRect(m_linhaAtual).height();
+    if (altura > 0)
+        barra->setFixedHeight(std::clamp(altura - 4, 8, 16));
+    auto* celula = new QWidget;
+    auto* l = new QVBoxLayout(celula);
+    l->setContentsMargins(2, 0, 2, 0);
+    l->addWidget(barra, 0, Qt::AlignVCenter);
+    m_barraAtual = barra;
+    m_arquivos->setItemWidget(m_linhaAtual, 2, celula);
 }
 
 void FrmGerar::aoLerRegistros(qint64 lidos)

@@ -282,21 +282,83 @@ TEST(Geracao, SituacaoDeCadaArquivoEDesfechoComAdvertencias)
     EXPECT_EQ(r.resultado.titulo, QStringLiteral("Advertências"));
 }
 
-TEST(Geracao, SemGruposNemEntradasTerminaComSucessoETravaODiario)
+TEST(Geracao, SemArquivoEscolhidoRecusadaAntesDeComecar)
 {
+    // Zero arquivos não é uma remessa: nada de sucesso, de trava do diário nem de ficha, e os
+    // arquivos da geração anterior ficam como estavam.
     Instalacao inst;
+    inst.sql(QStringLiteral("UPDATE TABEMPRESA SET TRAVA = NULL WHERE EMPRESA = 1"));
+    QFile anterior(inst.destino() + QStringLiteral("/empenho.rem"));
+    ASSERT_TRUE(anterior.open(QIODevice::WriteOnly));
+    anterior.write("X\r\n");
+    anterior.close();
+    EscolhaArquivos nada;
+    nada.PreencheEscolheArq({}, false);
+    try {
+        inst.gerarCom(QStringLiteral("1"), QStringLiteral("03"), busca({{"EMPENHO", construtorEmpenho}}), &nada);
+        ADD_FAILURE() << "a geração sem arquivo escolhido devia ser recusada";
+    } catch (const Erro& e) {
+        EXPECT_EQ(e.mensagem(), MensagemNadaEscolhido);
+    }
+    EXPECT_EQ(inst.bytes(QStringLiteral("empenho.rem")), QByteArray("X\r\n"));
+    EXPECT_FALSE(QFile::exists(inst.destino() + QStringLiteral("/REMESSA.json")));
+    db::Cursor c = inst.base().consultar(QStringLiteral("SELECT TRAVA FROM TABEMPRESA WHERE EMPRESA = 1"));
+    ASSERT_TRUE(c.proximo());
+    EXPECT_TRUE(c.nulo(0));
+
+    // Um só arquivo escolhido e limpo: sucesso, trava e LOG_ERROS.XML vazio com as definições.
+    EscolhaArquivos so;
+    so.PreencheEscolheArq({}, false);
+    const QList<EntradaEscolha> entradas = so.entradas();
+    for (int i = 0; i < entradas.size(); ++i)
+        if (entradas[i].texto == QLatin1String("DOTACAO"))
+            so.marcar(i, true);
     inst.sql(QStringLiteral("UPDATE TABEMPRESA SET TRAVA = '2016-01-31' WHERE EMPRESA = 1"));
-    auto r = inst.gerarCom(QStringLiteral("1"), QStringLiteral("03"), busca({}));
+    auto r = inst.gerarCom(QStringLiteral("1"), QStringLiteral("03"), busca({{"DOTACAO", construtorVazio}}), &so);
     EXPECT_EQ(r.resultado.desfecho, Desfecho::Sucesso);
     EXPECT_EQ(r.resultado.trava, QStringLiteral("Contabilidade travada até o dia 31/01/2016!!!"));
     EXPECT_EQ(r.resultado.mensagem, QStringLiteral("Arquivos Gerados com Sucesso!\r") + r.resultado.trava);
-    // LOG_ERROS.XML vazio, com as definições dos campos.
     const PacoteDados p = PacoteDados::ler(inst.pastaPrograma() + QStringLiteral("/LOG_ERROS.XML"));
     EXPECT_EQ(p.quantidadeLinhas(), 0);
     EXPECT_EQ(p.quantidadeCampos(), 8);
     EXPECT_EQ(p.campo("DESCRICAO").largura, 5000);
     EXPECT_EQ(p.campo("STATUS").atributo(u"SUBTYPE"), QStringLiteral("FixedChar"));
     EXPECT_TRUE(p.campo("REGISTRO").atributo(u"SUBTYPE").isNull());
+}
+
+// Texto migrado de outra página de código: a base guarda os cinco bytes que o Windows-1252 não
+// define, um em cada registro.
+void construtorBytesSemCaractere(Geracao& g)
+{
+    g.ctx.ArqREM = QStringLiteral("EMPENHO.REM");
+    if (!g.Cria_Arquivo())
+        return;
+    QStringList linhas;
+    for (const char* b : {"81", "8D", "8F", "90", "9D"})
+        linhas.append(QStringLiteral("SELECT 1 AS EMPRESA, CAST(_WIN1252 x'41%1' AS VARCHAR(2) CHARACTER SET WIN1252) AS TEXTO "
+                                     "FROM RDB$DATABASE")
+                          .arg(QLatin1String(b)));
+    Consulta& q = g.SQL(linhas.join(QStringLiteral(" UNION ALL ")), true);
+    while (!q.Eof()) {
+        g.GravaLinha(q.texto(u"TEXTO"));
+        g.Incrementa();
+    }
+    g.Fechar_Arquivo();
+}
+
+TEST(Geracao, BytesSemCaractereNoWindows1252ViramInterrogacaoComAdvertencia)
+{
+    Instalacao inst;
+    auto r = inst.gerarCom(QStringLiteral("1"), QStringLiteral("1"), busca({{"EMPENHO", construtorBytesSemCaractere}}));
+    EXPECT_EQ(inst.bytes(QStringLiteral("empenho.rem")), QByteArray("A?\r\nA?\r\nA?\r\nA?\r\nA?\r\n"));
+    ASSERT_EQ(r.log.size(), 5);
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_EQ(r.log[i].STATUS, QStringLiteral("ADVERTENCIA"));
+        EXPECT_EQ(r.log[i].ARQUIVO, QStringLiteral("EMPENHO.REM"));
+        EXPECT_EQ(r.log[i].REGISTRO, i + 1);
+        EXPECT_TRUE(r.log[i].DESCRICAO.contains(QStringLiteral("GRAVADO COMO \"?\""))) << r.log[i].DESCRICAO.toStdString();
+    }
+    EXPECT_EQ(r.resultado.desfecho, Desfecho::Advertencias);
 }
 
 TEST(Geracao, LogVazioGravadoNoInicio)

@@ -2,7 +2,9 @@
 // pela janela (na thread dela), parada no meio de uma consulta longa, fechar durante a geração,
 // XANTOPARAM.INI, lista de escolha, log (ordenação e impressão), tela pequena, traduções e erros.
 #include "apoio/Instalacao.h"
+#include "app/gui/FrmConferir.h"
 #include "app/gui/FrmGerar.h"
+#include "app/gui/VisorCampos.h"
 #include "app/gui/FrmPrincipal.h"
 #include "ui/Interacao.h"
 #include "app/gui/RelLog.h"
@@ -23,6 +25,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPointer>
 #include <QPrinter>
 #include <QProcess>
 #include <QPushButton>
@@ -32,6 +35,7 @@
 #include <QTabWidget>
 #include <QTableView>
 #include <QTreeWidget>
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -70,8 +74,13 @@ public:
     bool pergunta(QWidget*, const QString& titulo, const QString& texto, bool) override
     {
         caixas.append({titulo, Icone::Informacao, texto});
+        if (aoPerguntar)
+            aoPerguntar(); // o contador demora a responder
         return respostaPergunta;
     }
+    void desistirPerguntas(QWidget*) override { ++desistencias; }
+    std::function<void()> aoPerguntar;
+    int desistencias = 0;
     QString escolherPasta(QWidget*, const QString&) override { return pastaEscolhida; }
     void visualizarImpressao(QWidget*, const QString&, const std::function<void(QPrinter*)>& desenhar) override
     {
@@ -366,6 +375,16 @@ TEST_F(Janelas, CancelarDuranteUmaConsultaLongaVoltaAoRepousoEMarcaOArquivo)
     EXPECT_TRUE(esperar([g] { return g->barraGeral()->value() == 1; })) << g->barraGeral()->value();
     // A barra do arquivo corre enquanto o banco trabalha, antes do primeiro registro.
     ASSERT_TRUE(esperar([g] { return g->arquivos()->itemWidget(g->arquivos()->topLevelItem(1), 2) != nullptr; }));
+    {
+        // A barra inteira dentro da sua linha: nada cortado em cima nem embaixo.
+        p.show();
+        QCoreApplication::processEvents();
+        auto* barra = g->arquivos()->itemWidget(g->arquivos()->topLevelItem(1), 2)->findChild<QProgressBar*>();
+        ASSERT_NE(barra, nullptr);
+        const QRect linha = g->arquivos()->visualItemRect(g->arquivos()->topLevelItem(1));
+        const QRect r(barra->mapTo(g->arquivos()->viewport(), QPoint(0, 0)), barra->size());
+        EXPECT_TRUE(linha.contains(r)) << "linha " << linha.top() << "-" << linha.bottom() << ", barra " << r.top() << "-" << r.bottom();
+    }
 
     g->botaoCancelar()->click();
     ASSERT_TRUE(esperar([g] { return !g->gerando(); }));
@@ -477,6 +496,65 @@ TEST_F(Janelas, FecharOuEscDuranteAGeracaoPerguntaAntes)
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(p.janelaGeracao(), nullptr);
     EXPECT_TRUE(QFile::exists(inst.destino() + QStringLiteral("/liquidacao.rem.parcial")));
+}
+
+TEST_F(Janelas, SimTardioDepoisDoFimDaGeracaoNaoFechaAJanela)
+{
+    // A geração termina enquanto "Deseja cancelar...?" está aberta: a pergunta é retirada, o
+    // desfecho aparece, e o "Sim" que chega depois não fecha a janela (nem perde a lista e o log).
+    Instalacao inst;
+    FrmPrincipal p;
+    p.definirModulo(&inst.dm());
+    FrmGerar* g = abrirGeracao(p, inst);
+    g_esperando = false;
+    g_seguir = false;
+    g->definirConstrutores(busca({{"EMPENHO", construtorQueEspera}, {"LIQUIDACAO", construtorVazio}}));
+    g->BtnOkClick();
+    ASSERT_TRUE(esperar([] { return g_esperando.load(); }));
+    ui->respostaPergunta = true;
+    ui->aoPerguntar = [g] {
+        g_seguir = true;
+        esperar([g] { return !g->gerando(); });
+    };
+    Q_EMIT g->findChild<QShortcut*>()->activated();
+    ui->aoPerguntar = nullptr;
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(p.janelaGeracao(), g);
+    EXPECT_EQ(ui->desistencias, 1);
+    ASSERT_EQ(ui->caixas.size(), 2);
+    EXPECT_EQ(ui->caixas[0].texto, QStringLiteral("Deseja cancelar a geração em andamento?"));
+    EXPECT_TRUE(ui->caixas[1].texto.startsWith(QStringLiteral("Arquivos Gerados com Sucesso!"))) << ui->caixas[1].texto.toStdString();
+    EXPECT_EQ(g->arquivos()->topLevelItemCount(), 2);
+}
+
+TEST_F(Janelas, EscFechaSoAJanelaDaFrente)
+{
+    // Geração, conferência e visor abertos: o Esc de cada uma fecha só ela, pela tecla de verdade.
+    Instalacao inst;
+    FrmPrincipal p;
+    p.definirModulo(&inst.dm());
+    p.show();
+    QApplication::setActiveWindow(&p);
+    FrmGerar* g = abrirGeracao(p, inst);
+    g->definirConstrutores(busca({{"EMPENHO", construtorComErro}, {"LIQUIDACAO", construtorVazio}}));
+    gerar(g);
+    FrmConferir* f = abrirConferencia(g, inst.destino());
+    ASSERT_TRUE(f->esperarConferencia());
+    VisorCampos* v = abrirVisorCampos(f, inst.destino() + QStringLiteral("/empenho.rem"));
+    QPointer<QWidget> conferencia(f), visor(v);
+    for (QWidget* w : {static_cast<QWidget*>(v), static_cast<QWidget*>(f)}) {
+        QWidget* alvo = w->focusWidget() ? w->focusWidget() : w;
+        alvo->setFocus();
+        QTest::keyClick(alvo, Qt::Key_Escape);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_EQ(p.janelaGeracao(), g);
+    }
+    EXPECT_TRUE(visor.isNull());
+    EXPECT_TRUE(conferencia.isNull());
+    g->arquivos()->setFocus();
+    QTest::keyClick(g->arquivos(), Qt::Key_Escape);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(p.janelaGeracao(), nullptr);
 }
 
 TEST_F(Janelas, CancelarEEscSemGeracaoFecham)
@@ -703,6 +781,39 @@ TEST_F(Janelas, PastaInexistenteAbreOSeletor)
     EXPECT_TRUE(QDir(inst.destino()).entryList(QDir::Files).isEmpty());
 }
 
+TEST_F(Janelas, SemArquivoEscolhidoNaoGeraNemTrava)
+{
+    // Nada escolhido, pelos grupos ou pela lista: recusada antes de começar, com o diário como
+    // estava e os arquivos da geração anterior intocados.
+    Instalacao inst;
+    inst.sql(QStringLiteral("UPDATE TABEMPRESA SET TRAVA = NULL WHERE EMPRESA = 1"));
+    QFile anterior(inst.destino() + QStringLiteral("/empenho.rem"));
+    ASSERT_TRUE(anterior.open(QIODevice::WriteOnly));
+    anterior.write("DO MES ANTERIOR\r\n");
+    anterior.close();
+    FrmPrincipal p;
+    p.definirModulo(&inst.dm());
+    FrmGerar* g = abrirGeracao(p, inst);
+    g->definirConstrutores(busca({{"EMPENHO", construtorComErro}, {"LIQUIDACAO", construtorVazio}}));
+    for (const bool pelosGrupos : {true, false}) {
+        for (int i = 0; i < 4; ++i)
+            g->grupo(i)->setChecked(!pelosGrupos);
+        if (!pelosGrupos)
+            g->marcarTodos()->setChecked(false);
+        ui->caixas.clear();
+        g->BtnOkClick();
+        EXPECT_FALSE(g->gerando());
+        ASSERT_EQ(ui->caixas.size(), 1);
+        EXPECT_EQ(ui->caixas[0].icone, Icone::Aviso);
+        EXPECT_EQ(ui->caixas[0].texto, MensagemNadaEscolhido);
+    }
+    EXPECT_EQ(inst.bytes(QStringLiteral("empenho.rem")), QByteArray("DO MES ANTERIOR\r\n"));
+    EXPECT_FALSE(QFile::exists(inst.destino() + QStringLiteral("/REMESSA.json")));
+    db::Cursor c = inst.base().consultar(QStringLiteral("SELECT TRAVA FROM TABEMPRESA WHERE EMPRESA = 1"));
+    ASSERT_TRUE(c.proximo());
+    EXPECT_TRUE(c.nulo(0));
+}
+
 TEST_F(Janelas, ListaDeEscolha)
 {
     Instalacao inst;
@@ -816,6 +927,9 @@ TEST_F(Janelas, ErrosTraduzidosNoTratadorUnico)
         {[] { throw ErroBanco(QStringLiteral("lock conflict"), {335544345}, -901); }, "O seguinte erro ocorreu...", 0},
         {[] { throw ErroBanco(QStringLiteral("x"), {335544451}, -913); }, "A atualização atual conflita", 0},
         {[] { throw ErroInicializacao(QStringLiteral("Erro na Base de Dados"), QStringLiteral("Base ausente")); }, "Base ausente", 1},
+        // A pasta que não aceita gravação: o texto do sistema em inglês não chega à tela.
+        {[] { throw Erro(QStringLiteral("Não foi possível usar a pasta /dados/remessa para a geração (Operation not permitted).")); },
+         "O seguinte erro ocorreu...", 0},
     };
     for (const Caso& c : casos) {
         ui->caixas.clear();
@@ -823,8 +937,12 @@ TEST_F(Janelas, ErrosTraduzidosNoTratadorUnico)
         protegido(nullptr, c.lancar);
         ASSERT_EQ(ui->caixas.size(), 1);
         EXPECT_TRUE(ui->caixas[0].texto.startsWith(QString::fromUtf8(c.inicio))) << ui->caixas[0].texto.toStdString();
+        EXPECT_EQ(ui->caixas[0].icone, Icone::Erro) << c.inicio;
         EXPECT_EQ(ui->encerramentos, c.encerramentos);
     }
+    EXPECT_FALSE(ui->caixas[0].texto.contains(QStringLiteral("Operation"))) << ui->caixas[0].texto.toStdString();
+    EXPECT_TRUE(ui->caixas[0].texto.contains(QStringLiteral("a pasta não aceita gravação por este usuário: escolha outra pasta")))
+        << ui->caixas[0].texto.toStdString();
     // O impasse encerra o programa depois da mensagem.
     ui->caixas.clear();
     ui->encerramentos = 0;
