@@ -83,7 +83,8 @@ public:
         return QFileDialog::getExistingDirectory(dono, QStringLiteral("Pasta onde os arquivos serão salvos"), inicial);
     }
 
-    void visualizarImpressao(QWidget* dono, const QString& titulo, const std::function<void(QPrinter*)>& desenhar) override
+    void visualizarImpressao(QWidget* dono, const QString& titulo, const std::function<void(QPrinter*)>& desenhar,
+                             const QString& pdf) override
     {
         QPrinter impressora(QPrinter::HighResolution);
         prepararPagina(impressora, titulo);
@@ -96,7 +97,7 @@ public:
             barra->addSeparator();
             QAction* pdf = barra->addAction(QStringLiteral("Salvar em PDF"));
             QObject::connect(pdf, &QAction::triggered, &previa, [&] {
-                QString arquivo = QFileDialog::getSaveFileName(&previa, QStringLiteral("Salvar em PDF"), titulo + QStringLiteral(".pdf"),
+                QString arquivo = QFileDialog::getSaveFileName(&previa, QStringLiteral("Salvar em PDF"), pdf.isEmpty() ? titulo + QStringLiteral(".pdf") : pdf,
                                                                QStringLiteral("Arquivo PDF (*.pdf)"));
                 if (arquivo.isEmpty())
                     return;

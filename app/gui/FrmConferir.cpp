@@ -273,9 +273,12 @@ FrmConferir::FrmConferir(QWidget* pai) : QWidget(pai)
     m_grade->setWordWrap(false);
     m_grade->setSortingEnabled(true);
     m_grade->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder); // na ordem da conferência até o primeiro clique
-    const int larguras[] = {56, 100, 190, 95, 150, 70, 560, 200};
+    // "O que foi encontrado" fica com o que sobra da largura: numa tela de 1024x600 ela aparece
+    // sem rolar para o lado (o texto inteiro também está no painel de baixo).
+    const int larguras[] = {56, 90, 150, 80, 110, 64, 300, 140};
     for (int c = 0; c < ModeloAchados::Colunas; ++c)
         m_grade->setColumnWidth(c, larguras[c]);
+    m_grade->horizontalHeader()->setSectionResizeMode(ModeloAchados::Descricao, QHeaderView::Stretch);
     auto* divisor = new QSplitter(Qt::Vertical);
     divisor->addWidget(m_grade);
     m_memo = new QPlainTextEdit;
@@ -556,8 +559,12 @@ void FrmConferir::imprimir()
         return;
     }
     const ResultadoConferencia r = m_resultado;
+    // O PDF vai para a pasta da remessa, com a entidade e o mês no nome.
+    QString pdf = QStringLiteral("Conferência da Remessa.pdf");
+    if (r.manifesto)
+        pdf = QStringLiteral("Conferência da Remessa - %1 - %2-%3.pdf").arg(r.manifesto->entidade, r.manifesto->mes, r.manifesto->exercicio);
     interacao().visualizarImpressao(this, QStringLiteral("Conferência da Remessa"),
-                                    [r, achados](QPrinter* p) { desenharConferencia(p, r, achados); });
+                                    [r, achados](QPrinter* p) { desenharConferencia(p, r, achados); }, juntar(r.pasta, pdf));
 }
 
 void desenharConferencia(QPrinter* impressora, const ResultadoConferencia& r, const QList<Achado>& achados)

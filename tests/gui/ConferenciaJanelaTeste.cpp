@@ -46,7 +46,7 @@ public:
     void mensagem(QWidget*, const QString&, Icone, const QString& texto) override { mensagens.append(texto); }
     bool pergunta(QWidget*, const QString&, const QString&, bool) override { return false; }
     QString escolherPasta(QWidget*, const QString&) override { return {}; }
-    void visualizarImpressao(QWidget*, const QString&, const std::function<void(QPrinter*)>& desenhar) override
+    void visualizarImpressao(QWidget*, const QString&, const std::function<void(QPrinter*)>& desenhar, const QString&) override
     {
         ++previas;
         QTemporaryDir dir;

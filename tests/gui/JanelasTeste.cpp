@@ -57,6 +57,7 @@ class InteracaoTeste : public Interacao {
 public:
     QList<Caixa> caixas;
     int previas = 0;
+    QString pdfSugerido;
     int paginasImpressas = 0;
     int encerramentos = 0;
     QString pastaEscolhida;
@@ -82,9 +83,10 @@ public:
     std::function<void()> aoPerguntar;
     int desistencias = 0;
     QString escolherPasta(QWidget*, const QString&) override { return pastaEscolhida; }
-    void visualizarImpressao(QWidget*, const QString&, const std::function<void(QPrinter*)>& desenhar) override
+    void visualizarImpressao(QWidget*, const QString&, const std::function<void(QPrinter*)>& desenhar, const QString& pdf) override
     {
         ++previas;
+        pdfSugerido = pdf;
         QTemporaryDir dir;
         QPrinter p(QPrinter::HighResolution);
         p.setOutputFormat(QPrinter::PdfFormat);
@@ -323,6 +325,25 @@ TEST_F(Janelas, ListaDeArquivosELogDepoisDeUmaGeracaoComErros)
     ASSERT_EQ(g->filtroLog()->rowCount(), 1);
     EXPECT_EQ(g->filtroLog()->index(0, ModeloLog::Registro).data().toString(), QStringLiteral("2"));
 
+    // A entrada inteira no painel de baixo, e a linha dela no visor de campos, destacada.
+    g->gradeLog()->setCurrentIndex(g->filtroLog()->index(0, ModeloLog::Msg));
+    EXPECT_TRUE(g->memoLog()->toPlainText().contains(QStringLiteral("Como resolver: Corrija no módulo Despesa")))
+        << g->memoLog()->toPlainText().toStdString();
+    EXPECT_TRUE(g->memoLog()->toPlainText().contains(QStringLiteral("linha 2"))) << g->memoLog()->toPlainText().toStdString();
+    VisorCampos* visor = g->abrirLogNoVisor();
+    ASSERT_NE(visor, nullptr);
+    EXPECT_EQ(visor->grade()->currentIndex().row(), 1);
+    const auto doLog = [visor](int linha) {
+        for (const Achado& a : visor->modelo()->achados(linha, -1))
+            if (a.descricao.contains(QStringLiteral("NÚMERO DO EMPENHO NÃO PODE SER VAZIO")))
+                return true;
+        return false;
+    };
+    EXPECT_TRUE(doLog(2));
+    EXPECT_FALSE(doLog(1));
+    EXPECT_TRUE(visor->modelo()->index(1, 0).data(Qt::BackgroundRole).isValid());
+    visor->parentWidget() ? visor->parentWidget()->close() : visor->close();
+
     // Filtros: só advertências esconde o erro; de volta a todos, ele reaparece.
     g->filtroTipo()->setCurrentIndex(1);
     EXPECT_EQ(g->filtroLog()->rowCount(), 0);
@@ -334,6 +355,8 @@ TEST_F(Janelas, ListaDeArquivosELogDepoisDeUmaGeracaoComErros)
     g->imprimirLog();
     EXPECT_EQ(ui->previas, 1);
     EXPECT_EQ(ui->paginasImpressas, 1);
+    // O PDF é proposto na pasta da remessa, com a entidade e o mês no nome.
+    EXPECT_EQ(QDir::cleanPath(ui->pdfSugerido), QDir::cleanPath(inst.destino() + QStringLiteral("/Log de Erros - 001 - 01-2016.pdf")));
 
     // Ordem, filtro e rolagem da grade não passam para a geração seguinte: o erro dela aparece,
     // com as colunas da mensagem à vista.
@@ -596,6 +619,16 @@ TEST_F(Janelas, TelaPequenaDeixaGerarECancelarAVista)
         EXPECT_TRUE(p.rect().contains(r)) << w->objectName().toStdString() << " " << r.x() << "," << r.y();
     }
     EXPECT_LE(g->parentWidget()->frameGeometry().right(), p.centralWidget()->width());
+
+    // No log, a descrição, o "Como Resolver" e a linha cabem na largura, sem rolar para o lado.
+    g->definirConstrutores(busca({{"EMPENHO", construtorComErro}}));
+    gerar(g);
+    g->abas()->setCurrentWidget(g->gradeLog()->parentWidget()->parentWidget());
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(g->gradeLog()->isVisible());
+    QTableView* grade = g->gradeLog();
+    for (const int c : {int(ModeloLog::Descricao), int(ModeloLog::Resolver), int(ModeloLog::Registro)})
+        EXPECT_LE(grade->columnViewportPosition(c) + grade->columnWidth(c), grade->viewport()->width()) << c;
 }
 
 TEST_F(Janelas, DialogosDoQtEmPortugues)
@@ -737,6 +770,9 @@ TEST_F(Janelas, TodasAsEntidadesEEnsaio)
     ASSERT_FALSE(ui->caixas.isEmpty());
     EXPECT_EQ(ui->caixas.last().titulo, QStringLiteral("ERRO"));
     EXPECT_TRUE(ui->caixas.last().texto.contains(MensagemEnsaio)) << ui->caixas.last().texto.toStdString();
+    // O resumo do lote em letra de largura fixa, uma linha por entidade.
+    EXPECT_TRUE(ui->caixas.last().texto.contains(QStringLiteral("<pre>Entidade"))) << ui->caixas.last().texto.toStdString();
+    EXPECT_TRUE(ui->caixas.last().texto.contains(QStringLiteral("\n002"))) << ui->caixas.last().texto.toStdString();
     for (const QString& pasta : {QStringLiteral("/entidade-001"), QStringLiteral("/entidade-002")}) {
         const ManifestoRemessa m = ManifestoRemessa::ler(inst.destino() + pasta + QStringLiteral("/REMESSA.json"));
         EXPECT_TRUE(m.ensaio) << pasta.toStdString();
@@ -812,6 +848,36 @@ TEST_F(Janelas, SemArquivoEscolhidoNaoGeraNemTrava)
     db::Cursor c = inst.base().consultar(QStringLiteral("SELECT TRAVA FROM TABEMPRESA WHERE EMPRESA = 1"));
     ASSERT_TRUE(c.proximo());
     EXPECT_TRUE(c.nulo(0));
+}
+
+TEST_F(Janelas, TecladoEAbrirPasta)
+{
+    Instalacao inst;
+    FrmPrincipal p;
+    p.definirModulo(&inst.dm());
+    p.show();
+    QApplication::setActiveWindow(&p);
+    FrmGerar* g = abrirGeracao(p, inst);
+    g->arquivos()->setFocus();
+    const struct {
+        Qt::Key tecla;
+        QWidget* campo;
+    } casos[] = {{Qt::Key_M, g->meses()}, {Qt::Key_E, g->entidades()}, {Qt::Key_P, g->pasta()}};
+    for (const auto& c : casos) {
+        QTest::keyClick(QApplication::focusWidget(), c.tecla, Qt::AltModifier);
+        EXPECT_EQ(QApplication::focusWidget(), c.campo) << QKeySequence(c.tecla).toString().toStdString();
+    }
+    // "Abrir pasta": a pasta de destino no gerenciador de arquivos; uma que não existe, avisada.
+    auto* abrir = g->findChild<QPushButton*>(QStringLiteral("botaoAbrirPasta"));
+    ASSERT_NE(abrir, nullptr);
+    abrir->click();
+    ASSERT_EQ(ui->abertos.size(), 1);
+    EXPECT_EQ(QDir::cleanPath(QDir::fromNativeSeparators(ui->abertos[0])), QDir::cleanPath(inst.destino()));
+    g->pasta()->setText(inst.destino() + QStringLiteral("/nao_existe"));
+    abrir->click();
+    EXPECT_EQ(ui->abertos.size(), 1);
+    ASSERT_EQ(ui->caixas.size(), 1);
+    EXPECT_TRUE(ui->caixas[0].texto.contains(QStringLiteral("nao_existe"))) << ui->caixas[0].texto.toStdString();
 }
 
 TEST_F(Janelas, ListaDeEscolha)

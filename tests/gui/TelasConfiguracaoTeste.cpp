@@ -45,7 +45,7 @@ public:
     }
     bool pergunta(QWidget*, const QString&, const QString&, bool) override { return false; }
     QString escolherPasta(QWidget*, const QString&) override { return {}; }
-    void visualizarImpressao(QWidget*, const QString&, const std::function<void(QPrinter*)>&) override {}
+    void visualizarImpressao(QWidget*, const QString&, const std::function<void(QPrinter*)>&, const QString&) override {}
     bool abrirEndereco(const QString&) override { return true; }
     bool abrirArquivo(const QString&) override { return true; }
     bool iniciarPrograma(const QString&, const QStringList&) override { return true; }
@@ -329,6 +329,22 @@ TEST_F(TelaConfig, ReceitasPesquisaF3FiltraComoTexto)
     EXPECT_EQ(codigoNaTela(tela, "1721.01.02", 2), QStringLiteral("17210102"));
     EXPECT_EQ(codigoNaTela(tela, "1721.01.02", 10), QStringLiteral("17210102"));
     EXPECT_TRUE(pesquisa->isVisible()); // continua aberta
+
+    // Do campo de busca, sem ir à grade: a seta desce uma linha e o ENTER confirma a dela.
+    pesquisa->localizar()->clear();
+    pesquisa->grade()->setCurrentIndex(pesquisa->filtro()->index(0, 0));
+    ASSERT_GT(pesquisa->filtro()->rowCount(), 1);
+    tecla(pesquisa->localizar(), Qt::Key_Down);
+    EXPECT_EQ(pesquisa->grade()->currentIndex().row(), 1);
+    QString segunda = pesquisa->filtro()->index(1, 0).data().toString();
+    segunda.remove(QLatin1Char('.'));
+    tecla(pesquisa->localizar(), Qt::Key_Return);
+    EXPECT_EQ(codigoNaTela(tela, "1721.01.02", 10), segunda);
+    pesquisa->localizar()->setText(QStringLiteral("FPM"));
+    pesquisa->grade()->setCurrentIndex(pesquisa->filtro()->index(0, 0));
+    tecla(pesquisa->localizar(), Qt::Key_Enter);
+    EXPECT_EQ(codigoNaTela(tela, "1721.01.02", 10), QStringLiteral("17210102"));
+    EXPECT_TRUE(pesquisa->isVisible());
 
     // Título da coluna ordena a grade da pesquisa.
     pesquisa->localizar()->clear();
