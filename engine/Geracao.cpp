@@ -258,9 +258,14 @@ void Geracao::avisarCaractereSemPagina(QStringView linha, qsizetype pos)
             inicio += c.largura;
         }
     }
+    // O trecho vai ao log como foi para o arquivo: um controle (os bytes que o Windows-1252 não
+    // define chegam como controles C1) aparece como o "?" gravado, não como um caractere invisível.
+    QString trecho = linha.mid(qMax<qsizetype>(0, pos - 20), 41).toString().trimmed();
+    for (QChar& c : trecho)
+        if (c.category() == QChar::Other_Control)
+            c = QLatin1Char('?');
     ctx.Advertencia = true;
-    Log(QStringLiteral("CARACTERE SEM CORRESPONDENTE NO WINDOWS-1252 NO CAMPO %1, GRAVADO COMO \"?\": %2")
-            .arg(campo, linha.mid(qMax<qsizetype>(0, pos - 20), 41).toString().trimmed()),
+    Log(QStringLiteral("CARACTERE SEM CORRESPONDENTE NO WINDOWS-1252 NO CAMPO %1, GRAVADO COMO \"?\": %2").arg(campo, trecho),
         QStringLiteral("Troque o caractere no cadastro do sistema contábil por um que o TCE-AM aceite."), ctx.QtdLinha + 1);
 }
 

@@ -651,9 +651,10 @@ bool FrmGerar::perguntarCancelamento(bool fecharDepois)
         !interacao().pergunta(this, QStringLiteral("Atenção"), QStringLiteral("Deseja cancelar a geração em andamento?"), true))
         return false;
     // A geração terminou enquanto a pergunta estava aberta: o "Sim" tardio não vale mais (nem
-    // para fechar a janela, que é o que o cancelar faz sem geração).
+    // para fechar a janela, que é o que o cancelar faz sem geração, nem para fechar a principal
+    // no fim de uma geração que já acabou).
     if (!m_execucao)
-        return true;
+        return false;
     if (fecharDepois)
         m_fecharAoTerminar = true;
     BtnCancelClick();

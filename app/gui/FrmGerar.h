@@ -48,7 +48,8 @@ public:
     void BtnAbreClick();
     bool gerando() const { return m_execucao != nullptr; }
     // Pergunta se a geração em andamento deve ser cancelada; no "Sim", pede a parada. Com
-    // `fecharDepois`, a janela fecha quando a geração terminar de parar.
+    // `fecharDepois`, a janela fecha quando a geração terminar de parar. Falso quando nada foi
+    // pedido (o "Não", ou a geração que terminou antes da resposta).
     bool perguntarCancelamento(bool fecharDepois);
     // Para os testes: quem responde pelos construtores (padrão: os registrados).
     void definirConstrutores(std::function<FuncaoConstrutor(const QString&)> busca) { m_busca = std::move(busca); }

@@ -351,13 +351,13 @@ TEST(Geracao, BytesSemCaractereNoWindows1252ViramInterrogacaoComAdvertencia)
     Instalacao inst;
     auto r = inst.gerarCom(QStringLiteral("1"), QStringLiteral("1"), busca({{"EMPENHO", construtorBytesSemCaractere}}));
     EXPECT_EQ(inst.bytes(QStringLiteral("empenho.rem")), QByteArray("A?\r\nA?\r\nA?\r\nA?\r\nA?\r\n"));
-    ASSERT_EQ(r.log.size(), 5);
-    for (int i = 0; i < 5; ++i) {
-        EXPECT_EQ(r.log[i].STATUS, QStringLiteral("ADVERTENCIA"));
-        EXPECT_EQ(r.log[i].ARQUIVO, QStringLiteral("EMPENHO.REM"));
-        EXPECT_EQ(r.log[i].REGISTRO, i + 1);
-        EXPECT_TRUE(r.log[i].DESCRICAO.contains(QStringLiteral("GRAVADO COMO \"?\""))) << r.log[i].DESCRICAO.toStdString();
-    }
+    // Uma entrada (as linhas seguintes têm a mesma descrição e só contam como repetidas), com o
+    // trecho como foi gravado, sem o controle invisível.
+    ASSERT_EQ(r.log.size(), 1);
+    EXPECT_EQ(r.log[0].STATUS, QStringLiteral("ADVERTENCIA"));
+    EXPECT_EQ(r.log[0].ARQUIVO, QStringLiteral("EMPENHO.REM"));
+    EXPECT_EQ(r.log[0].REGISTRO, 1);
+    EXPECT_TRUE(r.log[0].DESCRICAO.endsWith(QStringLiteral("GRAVADO COMO \"?\": A?"))) << r.log[0].DESCRICAO.toStdString();
     EXPECT_EQ(r.resultado.desfecho, Desfecho::Advertencias);
 }
 

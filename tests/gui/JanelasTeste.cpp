@@ -548,6 +548,25 @@ TEST_F(Janelas, SimTardioDepoisDoFimDaGeracaoNaoFechaAJanela)
     EXPECT_EQ(ui->caixas[0].texto, QStringLiteral("Deseja cancelar a geração em andamento?"));
     EXPECT_TRUE(ui->caixas[1].texto.startsWith(QStringLiteral("Arquivos Gerados com Sucesso!"))) << ui->caixas[1].texto.toStdString();
     EXPECT_EQ(g->arquivos()->topLevelItemCount(), 2);
+
+    // O mesmo pelo fechar da principal: ela fica aberta, agora e no fim da geração seguinte.
+    p.show();
+    g_esperando = false;
+    g_seguir = false;
+    g->BtnOkClick();
+    ASSERT_TRUE(esperar([] { return g_esperando.load(); }));
+    ui->aoPerguntar = [g] {
+        g_seguir = true;
+        esperar([g] { return !g->gerando(); });
+    };
+    p.close();
+    ui->aoPerguntar = nullptr;
+    EXPECT_TRUE(p.isVisible());
+    g_seguir = true;
+    gerar(g);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(p.isVisible());
+    EXPECT_EQ(p.janelaGeracao(), g);
 }
 
 TEST_F(Janelas, EscFechaSoAJanelaDaFrente)
