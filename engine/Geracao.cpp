@@ -180,10 +180,14 @@ void Geracao::abrirConexao(const std::optional<db::ParametrosConexao>& parametro
 {
     // Mesma base, usuário e ajustes do módulo de dados, numa conexão só da geração (o motor
     // embutido aceita outra conexão do mesmo processo).
-    // Em UTF8: um texto que o Windows-1252 não tem chega inteiro e vira "?" no arquivo, com aviso
-    // no log, em vez de parar a geração com erro de conversão do servidor.
+    // Sem conversão no servidor (NONE): cada coluna chega nos bytes dela, com o conjunto de
+    // caracteres dela, e o texto é lido aqui. Um texto de coluna UTF8 que o Windows-1252 não tem
+    // chega inteiro e vira "?" no arquivo, com aviso no log, em vez de parar a geração com erro de
+    // conversão; e os bytes que o Windows-1252 não define, guardados numa coluna WIN1252 (texto
+    // migrado de outra página), chegam como são, para o mesmo "?" com aviso. Numa conexão UTF8 o
+    // servidor os trocaria por espaços, sem deixar rastro.
     db::ParametrosConexao parametros = parametrosDados ? *parametrosDados : m_dm.Conexao().parametros();
-    parametros.charset = QStringLiteral("UTF8");
+    parametros.charset = QStringLiteral("NONE");
     m_conexao = std::make_unique<db::Conexao>(parametros);
     // A consulta de cada conta, de cada licitação...: preparada uma vez, executada muitas.
     m_conexao->reaproveitarComandos(true);

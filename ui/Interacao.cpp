@@ -84,7 +84,7 @@ public:
     }
 
     void visualizarImpressao(QWidget* dono, const QString& titulo, const std::function<void(QPrinter*)>& desenhar,
-                             const QString& pdf) override
+                             const QString& pdfProposto) override
     {
         QPrinter impressora(QPrinter::HighResolution);
         prepararPagina(impressora, titulo);
@@ -97,8 +97,9 @@ public:
             barra->addSeparator();
             QAction* pdf = barra->addAction(QStringLiteral("Salvar em PDF"));
             QObject::connect(pdf, &QAction::triggered, &previa, [&] {
-                QString arquivo = QFileDialog::getSaveFileName(&previa, QStringLiteral("Salvar em PDF"), pdf.isEmpty() ? titulo + QStringLiteral(".pdf") : pdf,
-                                                               QStringLiteral("Arquivo PDF (*.pdf)"));
+                const QString proposto = pdfProposto.isEmpty() ? titulo + QStringLiteral(".pdf") : pdfProposto;
+                QString arquivo =
+                    QFileDialog::getSaveFileName(&previa, QStringLiteral("Salvar em PDF"), proposto, QStringLiteral("Arquivo PDF (*.pdf)"));
                 if (arquivo.isEmpty())
                     return;
                 if (!arquivo.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive))

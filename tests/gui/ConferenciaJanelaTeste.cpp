@@ -10,6 +10,7 @@
 #include "app/gui/VisorCampos.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDate>
 #include <QDir>

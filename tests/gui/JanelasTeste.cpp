@@ -25,6 +25,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QPrinter>
 #include <QProcess>
@@ -883,7 +884,8 @@ TEST_F(Janelas, TecladoEAbrirPasta)
         QWidget* campo;
     } casos[] = {{Qt::Key_M, g->meses()}, {Qt::Key_E, g->entidades()}, {Qt::Key_P, g->pasta()}};
     for (const auto& c : casos) {
-        QTest::keyClick(QApplication::focusWidget(), c.tecla, Qt::AltModifier);
+        QWidget* alvo = QApplication::focusWidget() ? QApplication::focusWidget() : g->arquivos();
+        QTest::keyClick(alvo, c.tecla, Qt::AltModifier);
         EXPECT_EQ(QApplication::focusWidget(), c.campo) << QKeySequence(c.tecla).toString().toStdString();
     }
     // "Abrir pasta": a pasta de destino no gerenciador de arquivos; uma que não existe, avisada.
