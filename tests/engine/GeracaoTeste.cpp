@@ -287,11 +287,8 @@ TEST(Geracao, SemArquivoEscolhidoRecusadaAntesDeComecar)
     // Zero arquivos não é uma remessa: nada de sucesso, de trava do diário nem de ficha, e os
     // arquivos da geração anterior ficam como estavam.
     Instalacao inst;
-    inst.sql(QStringLiteral("UPDATE TABEMPRESA SET TRAVA = NULL WHERE EMPRESA = 1"));
-    QFile anterior(inst.destino() + QStringLiteral("/empenho.rem"));
-    ASSERT_TRUE(anterior.open(QIODevice::WriteOnly));
-    anterior.write("X\r\n");
-    anterior.close();
+    inst.sql(QStringLiteral("UPDATE TABEMPRESA SET TRAVA = '2016-01-31' WHERE EMPRESA = 1"));
+    inst.gravarNoDestino(QStringLiteral("empenho.rem"), "X\r\n");
     EscolhaArquivos nada;
     nada.PreencheEscolheArq({}, false);
     try {
@@ -302,9 +299,7 @@ TEST(Geracao, SemArquivoEscolhidoRecusadaAntesDeComecar)
     }
     EXPECT_EQ(inst.bytes(QStringLiteral("empenho.rem")), QByteArray("X\r\n"));
     EXPECT_FALSE(QFile::exists(inst.destino() + QStringLiteral("/REMESSA.json")));
-    db::Cursor c = inst.base().consultar(QStringLiteral("SELECT TRAVA FROM TABEMPRESA WHERE EMPRESA = 1"));
-    ASSERT_TRUE(c.proximo());
-    EXPECT_TRUE(c.nulo(0));
+    EXPECT_FALSE(inst.diarioTravado());
 
     // Um só arquivo escolhido e limpo: sucesso, trava e LOG_ERROS.XML vazio com as definições.
     EscolhaArquivos so;
@@ -313,11 +308,11 @@ TEST(Geracao, SemArquivoEscolhidoRecusadaAntesDeComecar)
     for (int i = 0; i < entradas.size(); ++i)
         if (entradas[i].texto == QLatin1String("DOTACAO"))
             so.marcar(i, true);
-    inst.sql(QStringLiteral("UPDATE TABEMPRESA SET TRAVA = '2016-01-31' WHERE EMPRESA = 1"));
     auto r = inst.gerarCom(QStringLiteral("1"), QStringLiteral("03"), busca({{"DOTACAO", construtorVazio}}), &so);
     EXPECT_EQ(r.resultado.desfecho, Desfecho::Sucesso);
     EXPECT_EQ(r.resultado.trava, QStringLiteral("Contabilidade travada até o dia 31/01/2016!!!"));
     EXPECT_EQ(r.resultado.mensagem, QStringLiteral("Arquivos Gerados com Sucesso!\r") + r.resultado.trava);
+    EXPECT_TRUE(inst.diarioTravado());
     const PacoteDados p = PacoteDados::ler(inst.pastaPrograma() + QStringLiteral("/LOG_ERROS.XML"));
     EXPECT_EQ(p.quantidadeLinhas(), 0);
     EXPECT_EQ(p.quantidadeCampos(), 8);

@@ -90,6 +90,16 @@ void prepararMarco(Instalacao& inst)
              {QDate(2016, 3, 4)});
 }
 
+// A janela de geração em março, na pasta de destino, só com o construtor do MOVCONMENSAL.
+FrmGerar* geracaoDeMarco(FrmPrincipal& p, Instalacao& inst)
+{
+    FrmGerar* g = p.BtnGerarClick();
+    g->pasta()->setText(inst.destino() + QLatin1Char('/'));
+    g->meses()->setCurrentIndex(2);
+    g->definirConstrutores([](const QString& n) { return n == QLatin1String("MOVCONMENSAL") ? construtorRegistrado(n) : nullptr; });
+    return g;
+}
+
 void esperarGeracao(FrmGerar* g)
 {
     QElapsedTimer t;
@@ -112,10 +122,7 @@ TEST_F(JanelaConferencia, ConferirNoFimDaGeracaoGradeImpressaoEVisorDeCampos)
     FrmPrincipal p;
     p.definirModulo(&inst.dm());
     p.resize(1366, 768);
-    FrmGerar* g = p.BtnGerarClick();
-    g->pasta()->setText(inst.destino() + QLatin1Char('/'));
-    g->meses()->setCurrentIndex(2);
-    g->definirConstrutores([](const QString& n) { return n == QLatin1String("MOVCONMENSAL") ? construtorRegistrado(n) : nullptr; });
+    FrmGerar* g = geracaoDeMarco(p, inst);
     auto* conferirBotao = g->findChild<QPushButton*>(QStringLiteral("botaoConferirRemessa"));
     ASSERT_NE(conferirBotao, nullptr);
     EXPECT_TRUE(conferirBotao->isHidden()); // aparece no fim de uma geração
@@ -201,13 +208,10 @@ TEST_F(JanelaConferencia, EnsaioDeUmGrupoNaoPodeSerEnviado)
     prepararMarco(inst);
     FrmPrincipal p;
     p.definirModulo(&inst.dm());
-    FrmGerar* g = p.BtnGerarClick();
-    g->pasta()->setText(inst.destino() + QLatin1Char('/'));
-    g->meses()->setCurrentIndex(2);
+    FrmGerar* g = geracaoDeMarco(p, inst);
     for (int i : {0, 2, 3})
         g->grupo(i)->setChecked(false);
     g->ensaio()->setChecked(true);
-    g->definirConstrutores([](const QString& n) { return n == QLatin1String("MOVCONMENSAL") ? construtorRegistrado(n) : nullptr; });
     g->BtnOkClick();
     esperarGeracao(g);
     g->findChild<QPushButton*>(QStringLiteral("botaoConferirRemessa"))->click();
@@ -264,10 +268,7 @@ TEST_F(JanelaConferencia, VisorPeloBotaoEPeloMenuDaListaDuploCliqueAbreOEditor)
     prepararMarco(inst);
     FrmPrincipal p;
     p.definirModulo(&inst.dm());
-    FrmGerar* g = p.BtnGerarClick();
-    g->pasta()->setText(inst.destino() + QLatin1Char('/'));
-    g->meses()->setCurrentIndex(2);
-    g->definirConstrutores([](const QString& n) { return n == QLatin1String("MOVCONMENSAL") ? construtorRegistrado(n) : nullptr; });
+    FrmGerar* g = geracaoDeMarco(p, inst);
     g->BtnOkClick();
     esperarGeracao(g);
     QTreeWidget* lista = g->arquivos();
@@ -314,10 +315,7 @@ TEST_F(JanelaConferencia, BarraLateralAbreAPastaDaUltimaGeracaoEAComparacao)
     prepararMarco(inst);
     FrmPrincipal p;
     p.definirModulo(&inst.dm());
-    FrmGerar* g = p.BtnGerarClick();
-    g->pasta()->setText(inst.destino() + QLatin1Char('/'));
-    g->meses()->setCurrentIndex(2);
-    g->definirConstrutores([](const QString& n) { return n == QLatin1String("MOVCONMENSAL") ? construtorRegistrado(n) : nullptr; });
+    FrmGerar* g = geracaoDeMarco(p, inst);
     g->BtnOkClick();
     esperarGeracao(g);
 

@@ -471,6 +471,16 @@ void construtorQueEspera(Geracao& g)
     g.Fechar_Arquivo();
 }
 
+// Começa uma geração cujo primeiro arquivo espera o teste (g_seguir) e espera ela chegar lá.
+void gerarAteOPrimeiroArquivo(FrmGerar* g)
+{
+    g_esperando = false;
+    g_seguir = false;
+    g->definirConstrutores(busca({{"EMPENHO", construtorQueEspera}, {"LIQUIDACAO", construtorVazio}}));
+    g->BtnOkClick();
+    ASSERT_TRUE(esperar([] { return g_esperando.load(); }));
+}
+
 TEST_F(Janelas, EscolhaMexidaDuranteAGeracaoNaoMudaAGeracao)
 {
     // A lista de escolha é copiada na partida: desmarcar tudo no meio não tira o arquivo seguinte.
@@ -478,11 +488,7 @@ TEST_F(Janelas, EscolhaMexidaDuranteAGeracaoNaoMudaAGeracao)
     FrmPrincipal p;
     p.definirModulo(&inst.dm());
     FrmGerar* g = abrirGeracao(p, inst);
-    g_esperando = false;
-    g_seguir = false;
-    g->definirConstrutores(busca({{"EMPENHO", construtorQueEspera}, {"LIQUIDACAO", construtorVazio}}));
-    g->BtnOkClick();
-    ASSERT_TRUE(esperar([] { return g_esperando.load(); }));
+    gerarAteOPrimeiroArquivo(g);
     g->marcarTodos()->setChecked(false);
     g_seguir = true;
     ASSERT_TRUE(esperar([g] { return !g->gerando(); }));
@@ -530,11 +536,7 @@ TEST_F(Janelas, SimTardioDepoisDoFimDaGeracaoNaoFechaAJanela)
     FrmPrincipal p;
     p.definirModulo(&inst.dm());
     FrmGerar* g = abrirGeracao(p, inst);
-    g_esperando = false;
-    g_seguir = false;
-    g->definirConstrutores(busca({{"EMPENHO", construtorQueEspera}, {"LIQUIDACAO", construtorVazio}}));
-    g->BtnOkClick();
-    ASSERT_TRUE(esperar([] { return g_esperando.load(); }));
+    gerarAteOPrimeiroArquivo(g);
     ui->respostaPergunta = true;
     ui->aoPerguntar = [g] {
         g_seguir = true;
@@ -552,10 +554,7 @@ TEST_F(Janelas, SimTardioDepoisDoFimDaGeracaoNaoFechaAJanela)
 
     // O mesmo pelo fechar da principal: ela fica aberta, agora e no fim da geração seguinte.
     p.show();
-    g_esperando = false;
-    g_seguir = false;
-    g->BtnOkClick();
-    ASSERT_TRUE(esperar([] { return g_esperando.load(); }));
+    gerarAteOPrimeiroArquivo(g);
     ui->aoPerguntar = [g] {
         g_seguir = true;
         esperar([g] { return !g->gerando(); });
@@ -842,14 +841,12 @@ TEST_F(Janelas, SemArquivoEscolhidoNaoGeraNemTrava)
     // Nada escolhido, pelos grupos ou pela lista: recusada antes de começar, com o diário como
     // estava e os arquivos da geração anterior intocados.
     Instalacao inst;
-    inst.sql(QStringLiteral("UPDATE TABEMPRESA SET TRAVA = NULL WHERE EMPRESA = 1"));
-    QFile anterior(inst.destino() + QStringLiteral("/empenho.rem"));
-    ASSERT_TRUE(anterior.open(QIODevice::WriteOnly));
-    anterior.write("DO MES ANTERIOR\r\n");
-    anterior.close();
+    inst.sql(QStringLiteral("UPDATE TABEMPRESA SET TRAVA = '2016-01-31' WHERE EMPRESA = 1"));
+    inst.gravarNoDestino(QStringLiteral("empenho.rem"), "DO MES ANTERIOR\r\n");
     FrmPrincipal p;
     p.definirModulo(&inst.dm());
     FrmGerar* g = abrirGeracao(p, inst);
+    g->meses()->setCurrentIndex(2); // março: uma geração limpa travaria o diário
     g->definirConstrutores(busca({{"EMPENHO", construtorComErro}, {"LIQUIDACAO", construtorVazio}}));
     for (const bool pelosGrupos : {true, false}) {
         for (int i = 0; i < 4; ++i)
@@ -865,9 +862,7 @@ TEST_F(Janelas, SemArquivoEscolhidoNaoGeraNemTrava)
     }
     EXPECT_EQ(inst.bytes(QStringLiteral("empenho.rem")), QByteArray("DO MES ANTERIOR\r\n"));
     EXPECT_FALSE(QFile::exists(inst.destino() + QStringLiteral("/REMESSA.json")));
-    db::Cursor c = inst.base().consultar(QStringLiteral("SELECT TRAVA FROM TABEMPRESA WHERE EMPRESA = 1"));
-    ASSERT_TRUE(c.proximo());
-    EXPECT_TRUE(c.nulo(0));
+    EXPECT_FALSE(inst.diarioTravado());
 }
 
 TEST_F(Janelas, TecladoEAbrirPasta)
