@@ -43,7 +43,7 @@ public:
         return true;
     }
     QString escolherPasta(QWidget*, const QString&) override { return pastaEscolhida; }
-    void visualizarImpressao(QWidget*, const QString&, const std::function<void(QPrinter*)>&) override {}
+    void visualizarImpressao(QWidget*, const QString&, const std::function<void(QPrinter*)>&, const QString&) override {}
     bool abrirEndereco(const QString&) override { return true; }
     bool abrirArquivo(const QString&) override { return true; }
     bool iniciarPrograma(const QString&, const QStringList&) override { return true; }
