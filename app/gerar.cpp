@@ -9,6 +9,7 @@
 // quando os arquivos saíram completos e sem erros mas a trava do diário não pôde ser aplicada. No
 // lote, 3 quando parado; senão o mais grave das entidades, na ordem 2 > 4 > 1 > 0.
 #include "config/Caminhos.h"
+#include "config/FalhaAbertura.h"
 #include "config/TraducaoErros.h"
 #include "config/TrataErros.h"
 #include "db/ModuloDados.h"
@@ -51,17 +52,18 @@ void saida(const QString& t) { escrever(stdout, t); }
 void erro(const QString& t) { escrever(stderr, t); }
 
 const char* kAjuda =
-    "Uso: xanto-gerar --pasta-programa PASTA --entidade N --mes MM --destino PASTA [--grupos LISTA] [--ensaio]\n"
+    "Uso: xanto-gerar [--pasta-programa PASTA] --entidade N --mes MM --destino PASTA [--grupos LISTA] [--ensaio]\n"
     "\n"
     "Gera os arquivos REM do E-Contas (TCE-AM) da entidade (ou das entidades) e do mês de referência.\n"
     "\n"
     "  --pasta-programa PASTA  pasta do programa: onde o ZORP.INI é procurado e o LOG_ERROS.XML\n"
-    "                          é gravado (padrão: a pasta do executável)\n"
+    "                          é gravado (padrão: %1)\n"
     "  --entidade N            código da entidade (EMPRESA da TABEMPRESA), como 1 ou 001; uma lista\n"
     "                          (1,3,7) ou todas: cada entidade na subpasta entidade-001 do destino,\n"
     "                          com o resumo do lote no fim e em RESUMO.json\n"
     "  --mes MM                mês de referência, de 01 a 12\n"
-    "  --destino PASTA         pasta existente onde os arquivos .rem serão gravados\n"
+    "  --destino PASTA         pasta existente onde os arquivos .rem serão gravados (crie-a antes:\n"
+    "                          mkdir -p PASTA)\n"
     "  --grupos LISTA          grupos separados por vírgula, entre orcamento, contabil,\n"
     "                          execucao e juridico (padrão: os quatro)\n"
     "  --ensaio                gera e valida sem travar o diário (a ficha registra o ensaio)\n"
@@ -72,7 +74,8 @@ const char* kAjuda =
     "2 não foi possível gerar (argumentos, configuração, banco de dados); 3 interrompida;\n"
     "4 arquivos completos e sem erros, mas a trava do diário não foi aplicada (entidade em uso).\n"
     "Num lote: 3 quando parado; senão o mais grave das entidades, na ordem 2, 4, 1, 0.\n"
-    "Arquivo parado ou com erro fica como <nome>.rem.parcial, nunca com o nome de um arquivo completo.\n";
+    "Arquivo parado ou com erro fica como <nome>.rem.parcial, nunca com o nome de um arquivo completo.\n"
+    "Exemplo comentado do ZORP.INI: %2\n";
 
 // Ctrl+C e SIGTERM chegam numa thread à parte (nunca no tratador do sinal): marcam o pedido e
 // param a geração em andamento, cancelando o comando que estiver no banco.
@@ -119,6 +122,18 @@ void ligarLote(Lote* lote)
     g_lote = lote;
     if (lote && g_interrompida.load())
         lote->parar();
+}
+
+// O que vai no ZORP.INI, para quem instalou o programa e ainda não o tem.
+QString faltaZorpIni(const QString& pasta)
+{
+    return QStringLiteral(
+               "O ZORP.INI do sistema contábil diz onde estão as bases, na seção [ZORP]: Ano (o exercício), "
+               "Caminho_Base_Dados (a pasta que tem ARQ<Ano>/ZORP<Ano>.FDB), Diretorio_Servidor (a mesma pasta vista "
+               "desta máquina) e, com as bases num servidor Firebird, Servidor (nome/porta) e SO_Servidor (WINDOWS ou "
+               "LINUX).\nCopie o ZORP.INI do sistema contábil, ou o exemplo comentado %1, para %2 e ajuste as chaves "
+               "(ou abra o xanto, que pergunta e grava o arquivo).")
+        .arg(exemploZorpIni(), QDir::toNativeSeparators(pasta));
 }
 
 QString textoTraducao(const Traducao& t)
@@ -350,7 +365,8 @@ int main(int argc, char** argv)
     bool ajuda = false;
     const QString problema = lerArgumentos(app.arguments(), a, ajuda);
     if (ajuda) {
-        std::fputs(kAjuda, stdout);
+        const QString texto = QString::fromUtf8(kAjuda).arg(descricaoPastaPadrao(), exemploZorpIni());
+        std::fputs(texto.toUtf8().constData(), stdout);
         return SaidaOk;
     }
     if (!problema.isEmpty()) {
@@ -370,6 +386,7 @@ int main(int argc, char** argv)
         const QString pastaIni = camIniUsuario(QStringLiteral("ZORP.INI"), false);
         if (acharArquivo(pastaIni, QStringLiteral("ZORP.INI")).isEmpty()) {
             erro(QStringLiteral("Arquivo de configuração ZORP.INI não encontrado em %1").arg(QDir::toNativeSeparators(pastaIni)));
+            erro(faltaZorpIni(pastaIni));
             return SaidaFalha;
         }
 

@@ -9,6 +9,8 @@
 #include "config/TrataErros.h"
 #include "db/ModuloDados.h"
 #include "engine/Geracao.h"
+#include "config/FalhaAbertura.h"
+#include "screens/FrmConexao.h"
 #include "screens/FrmConfigREC.h"
 #include "screens/FrmEntidade.h"
 #include "util/LinhaComando.h"
@@ -53,9 +55,38 @@ const char* kAjuda =
     "log de erros, conferência da remessa e telas de configuração.\n"
     "\n"
     "  --pasta-programa PASTA  pasta do programa: onde o ZORP.INI é procurado e o LOG_ERROS.XML\n"
-    "                          é gravado (padrão: a pasta do executável)\n"
+    "                          é gravado (padrão: %1)\n"
     "  --help                  mostra esta ajuda\n"
-    "  --version               mostra a versão\n";
+    "  --version               mostra a versão\n"
+    "\n"
+    "Sem o ZORP.INI na pasta do usuário, o xanto pergunta onde estão as bases e o grava.\n"
+    "Exemplo comentado do ZORP.INI: %2\n";
+
+// A base que não abre: o que houve, onde e o que conferir, com o texto do Firebird à parte.
+void mostrarFalhaAbertura(const ErroBanco& e)
+{
+    QString banco;
+    try {
+        banco = QDir::toNativeSeparators(parametrosExercicio().banco);
+    } catch (...) {
+    }
+    gui::mostrarCaixas(nullptr, traduzirFalhaAbertura(e, banco));
+}
+
+// O módulo de dados. Quando a base não abre e o ZORP.INI é do usuário, a janela de conexão para
+// corrigir e tentar de novo; nullptr quando o programa não segue (a mensagem já foi mostrada).
+std::unique_ptr<TDM> abrirModulo()
+{
+    for (;;) {
+        try {
+            return std::make_unique<TDM>();
+        } catch (const ErroBanco& e) {
+            mostrarFalhaAbertura(e);
+            if (!telas::corrigirConexao())
+                return nullptr;
+        }
+    }
+}
 
 bool pediuAjuda(int argc, char** argv)
 {
@@ -71,7 +102,10 @@ int main(int argc, char** argv)
 {
     // Antes da QApplication: ajuda e versão respondem sem tela (terminal remoto, conferência do pacote).
     if (pediuAjuda(argc, argv)) {
-        std::fputs(kAjuda, stdout);
+        // Sem tela: só o núcleo, para saber onde o executável está.
+        QCoreApplication nucleo(argc, argv);
+        const QString texto = QString::fromUtf8(kAjuda).arg(descricaoPastaPadrao(), exemploZorpIni());
+        std::fputs(texto.toUtf8().constData(), stdout);
         return 0;
     }
     if (pediuVersao(argc, argv)) {
@@ -96,13 +130,11 @@ int main(int argc, char** argv)
     std::unique_ptr<TDM> dm;
     try {
         const QString pastaIni = camIniUsuario(QStringLiteral("ZORP.INI"), false);
-        if (acharArquivo(pastaIni, QStringLiteral("ZORP.INI")).isEmpty()) {
-            gui::mostrar(nullptr, QStringLiteral("Atenção"), gui::Icone::Erro,
-                         QStringLiteral("Arquivo de configuração ZORP.INI não encontrado em ") + QDir::toNativeSeparators(pastaIni) +
-                             QChar(13) + QStringLiteral("O Sistema será finalizado."));
+        if (acharArquivo(pastaIni, QStringLiteral("ZORP.INI")).isEmpty() && !telas::primeiraConfiguracao(pastaIni))
             return 2;
-        }
-        dm = std::make_unique<TDM>();
+        dm = abrirModulo();
+        if (!dm)
+            return 2;
         // Com o módulo de dados de pé, o sinal fecha a janela em vez de derrubar o programa.
         PedidoEncerramento::instalar([](PedidoEncerramento::Motivo) {
             g_encerrar.store(true);
@@ -113,13 +145,7 @@ int main(int argc, char** argv)
         gui::mostrar(nullptr, e.titulo(), gui::Icone::Erro, e.mensagem());
         return 2;
     } catch (const ErroBanco& e) {
-        // A base que não abre: o que houve, onde e o que conferir, com o texto do Firebird à parte.
-        QString banco;
-        try {
-            banco = QDir::toNativeSeparators(parametrosExercicio().banco);
-        } catch (...) {
-        }
-        gui::mostrarCaixas(nullptr, traduzirFalhaAbertura(e, banco));
+        mostrarFalhaAbertura(e);
         return 2;
     } catch (const std::exception& e) {
         gui::tratarErro(nullptr, e);
@@ -129,6 +155,7 @@ int main(int argc, char** argv)
     janela.definirModulo(dm.get());
     janela.definirTelaReceitas([&dm](QWidget* pai) { telas::abrirTelaReceitas(*dm, pai); });
     janela.definirTelaEntidades([&dm](QWidget* pai) { telas::abrirTelaEntidades(*dm, pai); });
+    janela.definirTelaConexao([](QWidget* pai) { telas::abrirTelaConexao(pai); });
     janela.showMaximized();
     bool seguir = false;
     gui::protegido(&janela, [&] { seguir = janela.FormShow(); });

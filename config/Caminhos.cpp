@@ -94,6 +94,30 @@ QString pastaPrograma()
     return pasta;
 }
 
+QString descricaoPastaPadrao()
+{
+    const QString definida = pastaDefinida();
+    pastaDefinida().clear();
+    const QString pasta = pastaPrograma();
+    pastaDefinida() = definida;
+    const QString executavel =
+        QDir::toNativeSeparators(QCoreApplication::instance() ? QCoreApplication::applicationDirPath() : QString());
+    if (pasta == executavel)
+        return QStringLiteral("a pasta do executável, %1").arg(pasta);
+    return QStringLiteral("%1, a pasta do usuário (XANTO_PASTA_PROGRAMA a troca)").arg(pasta);
+}
+
+QString exemploZorpIni()
+{
+    const QString nome = QStringLiteral("share/doc/xanto/examples/ZORP.INI");
+    if (QCoreApplication::instance()) {
+        const QString aoLado = QDir::cleanPath(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("../") + nome));
+        if (QFileInfo(aoLado).isFile())
+            return QDir::toNativeSeparators(aoLado);
+    }
+    return QStringLiteral("/usr/") + nome;
+}
+
 void definirPastaPrograma(const QString& pasta)
 {
     pastaDefinida() = pasta.trimmed();

@@ -30,5 +30,10 @@ QString pastaPrograma();
 // configurações do usuário (~/.config/xanto; no Windows, AppData\Local\xanto).
 QString pastaDoUsuario();
 void definirPastaPrograma(const QString& pasta); // vazio volta ao padrão
+// A pasta do programa sem --pasta-programa, dita para o --help: qual é nesta instalação e por quê.
+QString descricaoPastaPadrao();
+// O ZORP.INI de exemplo, comentado, que o pacote instala (share/doc/xanto/examples ao lado da
+// pasta bin do executável; senão onde o pacote Debian o põe).
+QString exemploZorpIni();
 
 } // namespace xanto

@@ -388,47 +388,6 @@ Traducao TrataErroIB(qint64 codigo, const QString& mensagem) noexcept
     }
 }
 
-Traducao traduzirFalhaAbertura(const std::exception& e, const QString& banco) noexcept
-{
-    try {
-        const auto* erroBanco = dynamic_cast<const ErroBanco*>(&e);
-        const QList<qint64> codigos = erroBanco ? erroBanco->codigos() : QList<qint64>{};
-        const QString original = erroBanco ? erroBanco->mensagem() : QString::fromUtf8(e.what());
-        // Aberta por outro programa com o motor embutido: a explicação da tabela já diz o que fazer.
-        if (codigos.contains(335545107))
-            return traduzirExcecao(e);
-
-        // "servidor:caminho" é uma base pela rede; "C:\..." (letra de unidade) é um arquivo local.
-        const qsizetype doisPontos = banco.indexOf(u':');
-        const QString servidor = doisPontos > 1 ? banco.left(doisPontos) : QString();
-        const QString arquivo = doisPontos > 1 ? banco.mid(doisPontos + 1) : banco;
-        const QString onde = (servidor.isEmpty() ? QString() : QStringLiteral("Servidor: ") + servidor + u'\r') +
-                             QStringLiteral("Arquivo: ") + arquivo;
-        QString texto;
-        const bool rede = codigos.contains(335544721) || codigos.contains(335544375) || codigos.contains(335544741) ||
-                          maiusculasAZ(original).contains(u"UNABLE TO COMPLETE");
-        if (rede) {
-            texto = QStringLiteral("Não foi possível conectar ao servidor do banco de dados.\r") + onde +
-                    QStringLiteral("\r\rConfira se o servidor está ligado, se o Firebird está em execução nele e se este "
-                                   "computador o alcança pela rede (nome ou endereço na chave Servidor do ZORP.INI).");
-        } else if (codigos.contains(335544472)) {
-            texto = QStringLiteral("O Firebird recusou o usuário e a senha da base de dados do exercício.\r") + onde +
-                    QStringLiteral("\r\rConfira as chaves Usuario e Senha da seção [XANTO] do ZORP.INI (ou as variáveis "
-                                   "XANTO_USUARIO e XANTO_SENHA).");
-        } else {
-            texto = QStringLiteral("Não foi possível abrir a base de dados do exercício.\r") + onde +
-                    QStringLiteral("\r\rConfira se o arquivo existe nessa pasta e se o ZORP.INI aponta para ela (seção "
-                                   "[ZORP], chaves Caminho_Base_Dados e Ano") +
-                    (servidor.isEmpty() ? QStringLiteral(").") : QStringLiteral("; o caminho é o da pasta no servidor)."));
-        }
-        Traducao t = uma(caixa(texto, Icone::Erro, QStringLiteral("Erro na Base de Dados")));
-        t.mensagens.first().detalhes = original;
-        return t;
-    } catch (...) {
-        return {};
-    }
-}
-
 Traducao traduzirErro(TipoErro tipo, const QString& mensagem, qint64 codigo, bool depuradorLigado) noexcept
 {
     try {

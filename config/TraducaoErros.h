@@ -61,11 +61,6 @@ Traducao traduzirErro(TipoErro tipo, const QString& mensagem, qint64 codigo, boo
 // Erro do cliente Firebird pelo código do servidor (gdscode).
 Traducao TrataErroIB(qint64 codigo, const QString& mensagem) noexcept;
 
-// A base do exercício que não abre na partida (arquivo que não existe, servidor fora do alcance,
-// usuário recusado): o que houve, onde (`banco`: o arquivo, ou "servidor:caminho") e o que
-// conferir, numa caixa de erro com o texto original do Firebird nos detalhes.
-Traducao traduzirFalhaAbertura(const std::exception& e, const QString& banco) noexcept;
-
 // true quando um depurador está ligado a este processo.
 bool depuradorAnexado() noexcept;
 

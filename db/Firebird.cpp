@@ -1,5 +1,6 @@
 #include "db/Firebird.h"
 
+#include "config/MotorEmbutido.h"
 #include "util/Erros.h"
 #include "util/Win1252.h"
 
@@ -59,6 +60,7 @@ Cliente* carregarCliente(const QString& nomeInformado)
     QMutexLocker guarda(&trava);
     if (auto it = carregados.constFind(nome); it != carregados.constEnd())
         return it.value();
+    prepararMotorEmbutido(); // a pasta de travas do motor embutido, antes da biblioteca carregar
     auto* lib = new QLibrary(nome);
     auto fn = reinterpret_cast<FnMaster>(lib->resolve("fb_get_master_interface"));
     if (!fn) {

@@ -86,24 +86,33 @@ bool StatusConexao(const QString& Caminho, const QString& Tipo)
     }
 }
 
-db::ParametrosConexao parametrosExercicio()
+db::ParametrosConexao parametrosExercicio(const ArquivoIni& zorp)
 {
-    const ArquivoIni zorp = lerZorpIni();
     db::ParametrosConexao p = parametrosBase(zorp);
     p.bibliotecaCliente = dll(zorp);
     const QString ano = zorp.valor(QStringLiteral("ZORP"), QStringLiteral("Ano")).trimmed();
-    p.banco = caminhoBanco(zorp, CaminhoDB(QStringLiteral("B")), QStringLiteral("ZORP") + ano + QStringLiteral(".FDB"));
+    p.banco = caminhoBanco(zorp, CaminhoDB(QStringLiteral("B"), zorp, separadorLocal()),
+                           QStringLiteral("ZORP") + ano + QStringLiteral(".FDB"));
+    return p;
+}
+
+db::ParametrosConexao parametrosExercicio()
+{
+    return parametrosExercicio(lerZorpIni());
+}
+
+db::ParametrosConexao parametrosPCASP(const ArquivoIni& zorp)
+{
+    db::ParametrosConexao p = parametrosBase(zorp);
+    // O plano de contas usa sempre a biblioteca cliente padrão, qualquer que seja a chave DLL.
+    p.bibliotecaCliente.clear();
+    p.banco = caminhoBanco(zorp, CaminhoDB(QStringLiteral("TB"), zorp, separadorLocal()), kPcasp);
     return p;
 }
 
 db::ParametrosConexao parametrosPCASP()
 {
-    const ArquivoIni zorp = lerZorpIni();
-    db::ParametrosConexao p = parametrosBase(zorp);
-    // O plano de contas usa sempre a biblioteca cliente padrão, qualquer que seja a chave DLL.
-    p.bibliotecaCliente.clear();
-    p.banco = caminhoBanco(zorp, CaminhoDB(QStringLiteral("TB")), kPcasp);
-    return p;
+    return parametrosPCASP(lerZorpIni());
 }
 
 namespace {

@@ -1,6 +1,7 @@
 #pragma once
 // O módulo de dados: dono das conexões com a base do exercício e com a base do plano de contas
 // do TCE-AM, da ficha do cliente (cadcli) e da trava do diário que uma geração sem erros aplica.
+#include "config/Ini.h"
 #include "db/Firebird.h"
 
 #include <QString>
@@ -36,6 +37,9 @@ bool StatusConexao(const QString& Caminho, const QString& Tipo);
 // ("TB" + TCE_PCASP.FDB), com usuário, senha e espera de bloqueio dos ajustes.
 db::ParametrosConexao parametrosExercicio();
 db::ParametrosConexao parametrosPCASP();
+// Os mesmos, de uma configuração dada (a que a tela de conexão monta antes de gravar).
+db::ParametrosConexao parametrosExercicio(const ArquivoIni& zorp);
+db::ParametrosConexao parametrosPCASP(const ArquivoIni& zorp);
 
 // Trava do diário da entidade numa transação curta da conexão dada: o texto da mensagem, ou
 // vazio quando nada muda; nenhum valor quando `parar` foi ligado antes da confirmação (a

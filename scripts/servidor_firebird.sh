@@ -13,6 +13,10 @@
 # O usuário e a senha são os do Xanto (XANTO_USUARIO e XANTO_SENHA, ou os padrões do sistema).
 # A pasta das bases é XANTO_TESTE_SERVIDOR_PASTA (padrão /var/lib/xanto-teste).
 set -eu
+# O servidor usa a pasta de travas do sistema: a pasta própria que o Xanto dá ao motor embutido
+# (FIREBIRD_LOCK, herdada por quem chama este script de dentro de um teste) não é para ele, e o
+# usuário firebird nem a enxerga.
+unset FIREBIRD_LOCK
 
 PASTA=${XANTO_TESTE_SERVIDOR_PASTA:-/var/lib/xanto-teste}
 USUARIO=${XANTO_USUARIO:-QRVZORP8}

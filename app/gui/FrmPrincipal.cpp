@@ -133,6 +133,7 @@ void FrmPrincipal::montar()
     m_grupoConfig = new GrupoLateral(QStringLiteral("Configurações"));
     auto* bRec = m_grupoConfig->botao(QStringLiteral("Relacionar Receitas"), iconeArquivo(IconeArquivo::SemRegistros));
     auto* bEnt = m_grupoConfig->botao(QStringLiteral("Entidades                    "), iconeArquivo(IconeArquivo::SemRegistros));
+    auto* bConexao = m_grupoConfig->botao(QStringLiteral("Configurar conexão"), iconeArquivo(IconeArquivo::SemRegistros));
     m_grupoConfig->botao(QStringLiteral("Classif. das Contas"))->setVisible(false);
     m_grupoConfig->botao(QStringLiteral("Dotações"))->setVisible(false);
     ll->addWidget(m_grupoGerar);
@@ -185,6 +186,12 @@ void FrmPrincipal::montar()
         protegido(this, [this] {
             if (m_telaEntidades && !emGeracao())
                 m_telaEntidades(this);
+        });
+    });
+    connect(bConexao, &QPushButton::clicked, this, [this] {
+        protegido(this, [this] {
+            if (m_telaConexao && !emGeracao())
+                m_telaConexao(this);
         });
     });
 }

@@ -39,6 +39,7 @@ public:
     // Telas de configuração (abertas de forma modal a partir da barra lateral).
     void definirTelaReceitas(std::function<void(QWidget*)> abrir) { m_telaReceitas = std::move(abrir); }
     void definirTelaEntidades(std::function<void(QWidget*)> abrir) { m_telaEntidades = std::move(abrir); }
+    void definirTelaConexao(std::function<void(QWidget*)> abrir) { m_telaConexao = std::move(abrir); }
 
     FrmGerar* janelaGeracao() const;
     QWidget* barraLateral() const { return m_lateral; }
@@ -74,6 +75,7 @@ private:
     bool emGeracao() const;
     std::function<void(QWidget*)> m_telaReceitas;
     std::function<void(QWidget*)> m_telaEntidades;
+    std::function<void(QWidget*)> m_telaConexao;
 };
 
 } // namespace xanto::gui

@@ -595,42 +595,5 @@ INSTANTIATE_TEST_SUITE_P(
     nomeDaRecusa);
 
 
-// A base que não abre na partida: uma frase em português com o que houve, onde e o que conferir,
-// numa caixa de erro; o texto do Firebird vai inteiro para os detalhes.
-TEST(FalhaAbertura, DizOQueOndeEOQueConferir)
-{
-    struct Caso {
-        const char* nome;
-        QList<qint64> codigos;
-        QString original;
-        QString banco;
-        QStringList trechos;
-    };
-    const QString io = QStringLiteral("I/O error during \"open\" operation for file \"/srv/ZORP2016.FDB\"\n-Error while trying to open "
-                                      "file\n-No such file or directory");
-    const QString rede = QStringLiteral("Unable to complete network request to host \"contab\".\n-Failed to establish a connection.");
-    const Caso casos[] = {
-        {"ArquivoQueNaoExiste", {335544344, 335544734}, io, QStringLiteral("C:\\ZORP_8\\CIDADES\\DEMO\\ARQ2016\\ZORP2016.FDB"),
-         {"Não foi possível abrir a base de dados do exercício.", "Arquivo: C:\\ZORP_8\\CIDADES\\DEMO\\ARQ2016\\ZORP2016.FDB",
-          "Caminho_Base_Dados"}},
-        {"ServidorForaDoAlcance", {335544721}, rede, QStringLiteral("contab:D:\\ZORP_8\\ZORP2016.FDB"),
-         {"Não foi possível conectar ao servidor", "Servidor: contab", "Arquivo: D:\\ZORP_8\\ZORP2016.FDB", "chave Servidor"}},
-        {"UsuarioRecusado", {335544472}, QStringLiteral("Your user name and password are not defined."), QStringLiteral("/srv/Z.FDB"),
-         {"recusou o usuário e a senha", "Arquivo: /srv/Z.FDB", "[XANTO]"}},
-    };
-    for (const Caso& c : casos) {
-        SCOPED_TRACE(c.nome);
-        const Traducao t = traduzirFalhaAbertura(ErroBanco(c.original, c.codigos, -902), c.banco);
-        ASSERT_EQ(t.mensagens.size(), 1);
-        const MensagemErro& m = t.mensagens.first();
-        EXPECT_EQ(m.icone, Icone::Erro);
-        EXPECT_EQ(m.titulo, QStringLiteral("Erro na Base de Dados"));
-        for (const QString& trecho : c.trechos)
-            EXPECT_TRUE(m.texto.contains(trecho)) << trecho.toStdString() << "\n" << m.texto.toStdString();
-        EXPECT_FALSE(m.texto.contains(c.original));
-        EXPECT_EQ(m.detalhes, c.original);
-    }
-}
-
 } // namespace
 } // namespace xanto

@@ -35,6 +35,10 @@ cat >"$tmp/esperados" <<'FIM'
 ./usr/bin/xanto-conferir
 ./usr/bin/xanto-gerar
 ./usr/share/applications/xanto.desktop
+./usr/share/doc/xanto/README.md
+./usr/share/doc/xanto/changelog.gz
+./usr/share/doc/xanto/copyright
+./usr/share/doc/xanto/examples/ZORP.INI
 ./usr/share/icons/hicolor/scalable/apps/xanto.svg
 ./usr/share/man/man1/xanto-conferir.1.gz
 ./usr/share/man/man1/xanto-gerar.1.gz
@@ -82,8 +86,8 @@ for programa in xanto xanto-gerar xanto-conferir; do
     "Uso: $programa "*--version*) ;;
     *) falha "$programa --help sem o uso e o --version: $ajuda" ;;
   esac
-  gzip -dc "$tmp/raiz/usr/share/man/man1/$programa.1.gz" | head -n 1 | grep -q "^\.TH .*Xanto $versao" ||
-    falha "página de manual de $programa sem .TH com a versão"
+  gzip -dc "$tmp/raiz/usr/share/man/man1/$programa.1.gz" | head -n 1 | grep -q '^\.TH [^ ]* 1 "[0-9]\{4\}-[0-9][0-9]-[0-9][0-9]" "Xanto '"$versao"'"' ||
+    falha "página de manual de $programa sem .TH com a data e a versão"
 done
 grep -qx 'Exec=xanto' "$tmp/raiz/usr/share/applications/xanto.desktop" || falha "xanto.desktop sem Exec=xanto"
 grep -qx 'Icon=xanto' "$tmp/raiz/usr/share/applications/xanto.desktop" || falha "xanto.desktop sem Icon=xanto"

@@ -89,8 +89,9 @@ TEST(LinhaDeComando, BancoInacessivelELogQueNaoPodeSerGravado)
     QFile::rename(inst.bancoExercicio(), inst.bancoExercicio() + QStringLiteral(".fora"));
     e = rodar(args);
     EXPECT_EQ(e.codigo, 2);
-    EXPECT_TRUE(e.erros.contains(QStringLiteral("Não foi possível abrir a base de dados do exercício."))) << e.erros.toStdString();
-    EXPECT_TRUE(e.erros.contains(QDir::toNativeSeparators(inst.bancoExercicio()))) << e.erros.toStdString();
+    EXPECT_TRUE(e.erros.startsWith(QStringLiteral("Erro na Base de Dados: Base de dados do exercício não encontrada: ") +
+                                   QDir::toNativeSeparators(inst.bancoExercicio())))
+        << e.erros.toStdString();
     EXPECT_TRUE(e.erros.contains(QStringLiteral("Detalhes: "))) << e.erros.toStdString();
 }
 
