@@ -1,0 +1,67 @@
+// Os achados da conferência da remessa (leiaute, ficha, contas) e a comparação com o mês anterior.
+import { $, el, limpar, imagemIcone, numero } from './comum.js';
+import { api } from './api.js';
+
+let geracao = null;
+let entidade = '';
+
+export function iniciar() {
+  $('conferir').addEventListener('click', () => conferir().catch((e) => { $('conferencia-resumo').textContent = e.message; }));
+}
+
+export function mostrarGeracao(estado) {
+  if (geracao && estado && geracao.id === estado.id) return;
+  geracao = estado;
+  entidade = estado && estado.lote && estado.entidades && estado.entidades.length ? estado.entidades[0].tela : '';
+  limpar($('grade-conferencia').tBodies[0]);
+  limpar($('grade-comparacao').tBodies[0]);
+  $('comparacao-resumo').textContent = '';
+  $('conferencia-resumo').textContent = estado ? '' : 'Gere uma remessa ou abra uma do histórico.';
+  $('conferir').disabled = !estado;
+}
+
+const ICONE_GRAVIDADE = { ERRO: 0, 'ADVERTÊNCIA': 4, NOTA: 2 };
+
+async function conferir() {
+  if (!geracao) return;
+  $('conferencia-resumo').textContent = 'Conferindo...';
+  const r = await api.conferencia(geracao.id, entidade);
+  const corpo = $('grade-conferencia').tBodies[0];
+  limpar(corpo);
+  for (const a of r.achados || []) {
+    corpo.append(el('tr', { classe: a.gravidade === 'ERRO' ? 'com-erros' : '' },
+      el('td', {}, imagemIcone(ICONE_GRAVIDADE[a.gravidade] ?? 2, ''), ` ${a.gravidade}`),
+      el('td', { texto: a.arquivo || 'Remessa' }),
+      el('td', { classe: 'numero', texto: a.linha || '' }),
+      el('td', { texto: a.campo || '' }),
+      el('td', { texto: a.descricao + (a.texto ? ` [${a.texto}]` : '') })));
+  }
+  const s = r.resumo || {};
+  $('conferencia-resumo').textContent = r.erro ? r.erro
+    : `${numero(s.erros)} erro(s), ${numero(s.advertencias)} advertência(s), ${numero(s.notas)} nota(s) em ${numero(s.arquivos)} arquivo(s)`;
+  comparacao(r.comparacao);
+}
+
+function comparacao(c) {
+  const corpo = $('grade-comparacao').tBodies[0];
+  limpar(corpo);
+  if (!c) {
+    $('comparacao-resumo').textContent = 'Não há remessa terminada do mês anterior desta entidade para comparar.';
+    return;
+  }
+  $('comparacao-resumo').textContent = `Comparada com o mês ${c.mes}; variações acima de ${c.limitePercentual}% marcadas com *.`;
+  for (const a of c.arquivos || []) {
+    const medidas = a.medidas && a.medidas.length ? a.medidas : [null];
+    for (const m of medidas) {
+      const variacao = m && m.variacaoPercentual !== undefined ? ` (${m.variacaoPercentual > 0 ? '+' : ''}${m.variacaoPercentual}%)` : '';
+      const obs = [a.observacao, a.novas && a.novas.length ? `novas: ${a.novas.join(', ')}` : '',
+        a.sumidas && a.sumidas.length ? `só no mês anterior: ${a.sumidas.join(', ')}` : ''].filter(Boolean).join('; ');
+      corpo.append(el('tr', { classe: m && m.marcada ? 'marcada' : '' },
+        el('td', { texto: a.arquivo }),
+        el('td', { texto: m ? m.medida : '' }),
+        el('td', { classe: 'numero', texto: m ? m.anterior : '' }),
+        el('td', { classe: 'numero', texto: m ? `${m.atual}${variacao}${m.marcada ? ' *' : ''}` : '' }),
+        el('td', { texto: m === medidas[0] ? obs : '' })));
+    }
+  }
+}
