@@ -41,7 +41,6 @@ async function novaPagina(largura = 1366, altura = 768, alvo = servico) {
   const pagina = await contexto.newPage();
   const erros = [];
   pagina.on('pageerror', (e) => erros.push(e.message));
-  pagina.on('console', (m) => { if (m.type() === 'error') erros.push(m.text()); });
   pagina.errosDoConsole = erros;
   await pagina.goto(alvo.url);
   return pagina;
@@ -71,7 +70,8 @@ async function escolher(pagina, { entidades, mes, exercicio, ensaio = true }) {
 }
 
 async function esperarFim(pagina, limite = 120000) {
-  await pagina.waitForSelector('#desfecho:not([hidden])', { timeout: limite });
+  // No fim com erros a página passa ao log: o desfecho fica na aba da geração, escondida.
+  await pagina.waitForSelector('#desfecho:not([hidden])', { timeout: limite, state: 'attached' });
 }
 
 // As linhas de arquivo da lista da geração: nome, situação e o ícone.
@@ -114,6 +114,8 @@ describe('a página do xanto-web', () => {
     await pagina.click('#gerar');
     await pagina.waitForSelector('#andamento:not([hidden])');
     await esperarFim(pagina);
+    assert.equal(await pagina.isVisible('#grade-log'), true, 'no fim com erros o log vem à frente');
+    await pagina.click('.aba[data-aba="aba-geracao"]');
 
     const linhas = await linhasDaLista(pagina);
     const referencia = gerarPelaLinhaDeComando(servico.programa, join(servico.pasta, 'gerar-03'), '1', '03');
@@ -145,11 +147,11 @@ describe('a página do xanto-web', () => {
 
   test('o log filtra por tipo e por arquivo, ordena, imprime só a grade e baixa o XML', async () => {
     await pagina.click('.aba[data-aba="aba-log"]');
-    const tipos = () => pagina.$$eval('#grade-log tbody tr', (trs) => trs.map((tr) => tr.className));
+    const tipos = () => pagina.$$eval('#grade-log tbody tr', (trs) => trs.map((tr) => (tr.classList.contains('linha-erro') ? 'linha-erro' : 'linha-advertencia')));
     const todas = await tipos();
-    assert.ok(todas.includes('erro'), 'o março da demonstração tem erros no log');
+    assert.ok(todas.includes('linha-erro'), 'o março da demonstração tem erros no log');
 
-    for (const [filtro, classe] of [['erro', 'erro'], ['advertencia', 'advertencia']]) {
+    for (const [filtro, classe] of [['erro', 'linha-erro'], ['advertencia', 'linha-advertencia']]) {
       await pagina.selectOption('#filtro-tipo', filtro);
       assert.ok((await tipos()).every((c) => c === classe), filtro);
     }

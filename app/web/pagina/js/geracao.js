@@ -308,6 +308,7 @@ function desenharEstado(e) {
   }
   for (const a of e.arquivos || []) linhaArquivo(a);
   const correndo = !terminado(e.estado);
+  if (correndo) escolhaDaGeracao(e);
   $('andamento').hidden = false;
   $('desfecho').hidden = true;
   $('cancelar').disabled = !correndo;
@@ -323,6 +324,18 @@ function desenharEstado(e) {
   }
   contadores();
   aoMudar(atual);
+}
+
+// A escolha à vista mostra a da geração em andamento (a página recarregada volta com ela).
+function escolhaDaGeracao(e) {
+  if (e.mes) $('mes').value = e.mes;
+  $('ensaio').checked = Boolean(e.ensaio);
+  const codigos = new Set((e.entidades || []).map((x) => String(x.codigo)));
+  for (const c of document.querySelectorAll('#lista-entidades input')) c.checked = codigos.has(c.value);
+  const caixas = [...document.querySelectorAll('input[name="grupo"]')];
+  if (e.grupos && caixas.some((g) => e.grupos.includes(g.value))) {
+    for (const g of caixas) g.checked = e.grupos.includes(g.value);
+  }
 }
 
 function grupoEntidade(tela, nome, posicao, somenteCriar = false) {

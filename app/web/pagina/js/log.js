@@ -128,7 +128,7 @@ function desenhar() {
   const lista = visiveis();
   for (const e of lista) {
     const erro = ehErro(e);
-    const tr = el('tr', { tabindex: -1, classe: erro ? 'erro' : 'advertencia' },
+    const tr = el('tr', { tabindex: -1, classe: erro ? 'linha-erro' : 'linha-advertencia' },
       el('td', { classe: 'centro' }, imagemIcone(erro ? 0 : 4, erro ? 'Erro' : 'Advertência'), el('span', { classe: 'so-impressao', texto: erro ? 'ERRO' : 'ADV.' })),
       el('td', { texto: e.arquivoTela }),
       el('td', { texto: e.descricao }),
