@@ -313,7 +313,7 @@ describe('a página do xanto-web', () => {
         await pedir('POST', '/api/geracoes', { entidade: '2', mes: '03' }),
       ];
     }, daCamara.id);
-    assert.deepEqual(respostas, [404, 404, 404, 403]);
+    assert.deepEqual(respostas, [403, 403, 403, 403]);
     // A página aberta numa geração alheia (endereço guardado) mostra só o erro.
     await pagina.evaluate((id) => sessionStorage.setItem('xanto.geracao', id), daCamara.id);
     await pagina.reload();

@@ -84,19 +84,21 @@ function marcarTodas() {
   }
 }
 
-// A escolha de arquivos aparece quando o serviço informa os arquivos de cada grupo.
+// A escolha de arquivos aparece quando o serviço informa os arquivos de cada grupo
+// ({"arquivo","grupo","habilitada"}, do exercício ou geral); sem ela, vão todos os dos grupos.
 function mostrarEscolha() {
   const caixa = $('lista-arquivos-escolha');
-  const arquivos = (catalogo && catalogo.arquivos) || [];
+  const ex = catalogo ? exercicioEscolhido() : null;
+  const arquivos = (ex && ex.arquivos) || (catalogo && catalogo.arquivos) || [];
   $('escolha').hidden = arquivos.length === 0;
   const marcados = new Set([...document.querySelectorAll('#lista-arquivos-escolha input:checked')].map((c) => c.value));
   const primeiraVez = caixa.childElementCount === 0;
   limpar(caixa);
   const ativos = new Set(gruposEscolhidos());
   for (const a of arquivos) {
-    const habilitado = ativos.has(a.grupo);
+    const habilitado = ativos.has(a.grupo) && a.habilitada !== false;
     caixa.append(el('label', { classe: habilitado ? '' : 'desabilitado' },
-      el('input', { type: 'checkbox', value: a.arquivo, checked: primeiraVez || marcados.has(a.arquivo), disabled: !habilitado }),
+      el('input', { type: 'checkbox', value: a.arquivo, checked: habilitado && (primeiraVez || marcados.has(a.arquivo)), disabled: !habilitado }),
       ` ${a.arquivo}`));
   }
 }
@@ -143,6 +145,7 @@ async function gerar() {
   try {
     const r = await api.gerar(p);
     await acompanhar(r.id);
+    if (r.avisos && r.avisos.length) avisar(r.avisos.join(' '));
   } catch (e) {
     $('gerar').disabled = false;
     if (e instanceof ErroApi && e.status === 409 && e.corpo.id) {
@@ -262,7 +265,7 @@ function tratarEvento(ev) {
     barraGeral();
     break;
   case 'log':
-    log.acrescentar(ev.entradas || [], atual.entidadeAtual);
+    log.acrescentar(ev.entradas || [], ev.entidade || atual.entidadeAtual);
     contadores();
     break;
   case 'entidade_fim': {
