@@ -374,8 +374,6 @@ Resposta Servidor::conferencia(const Pedido& p, const Conta& c, const QJsonObjec
         if (!podeVer(c, *anterior))
             return semDireito();
         o.anterior = pastaEntidade(*anterior, m_geracoes.pasta(anteriorId), codigo);
-        if (o.anterior.isEmpty() && !anterior->value(QStringLiteral("lote")).toBool())
-            o.anterior = m_geracoes.pasta(anteriorId);
         if (o.anterior.isEmpty())
             return Resposta::erro(400, QStringLiteral("A geração anterior não tem esta entidade."));
     } else {

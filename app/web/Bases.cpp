@@ -81,6 +81,8 @@ QStringList Bases::prepararGeracao(int exercicio)
     } catch (const ErroBloqueio& e) {
         avisos.append(QStringLiteral("Atenção: ") + e.mensagem());
     }
+    for (QString& a : avisos)
+        a.replace(QStringLiteral(" \r"), QStringLiteral(" ")).replace(QChar(13), QChar(32));
     return avisos;
 }
 

@@ -346,7 +346,8 @@ void Execucao::arquivoFechado(const StatusArquivo& s)
 {
     enviarLog(true);
     const QJsonObject arquivo = arquivoJson(m_entidadeAtual, s);
-    postar([this, arquivo] {
+    const qint64 fechouEm = QDateTime::currentMSecsSinceEpoch(); // para medir a demora até o cliente
+    postar([this, arquivo, fechouEm] {
         bool achou = false;
         for (qsizetype i = m_arquivos.size() - 1; i >= 0 && !achou; --i) {
             const QJsonObject a = m_arquivos[i].toObject();
@@ -363,6 +364,7 @@ void Execucao::arquivoFechado(const StatusArquivo& s)
         ev.insert(QStringLiteral("tipo"), QStringLiteral("fechado"));
         ev.insert(QStringLiteral("feitos"), m_feitos);
         ev.insert(QStringLiteral("previstos"), m_previstos);
+        ev.insert(QStringLiteral("ms"), fechouEm);
         Q_EMIT evento(ev);
     });
 }

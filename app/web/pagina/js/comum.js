@@ -78,8 +78,13 @@ export function perguntar(texto, titulo = 'Atenção') {
   });
 }
 
-export function avisar(texto) {
+// Mensagens do motor vêm com quebras do Windows (CR): viram linhas na página.
+export function texto(t) {
+  return String(t || '').replace(/\r\n?/g, '\n');
+}
+
+export function avisar(mensagem) {
   const a = $('aviso-geral');
-  a.textContent = texto;
-  a.hidden = !texto;
+  a.textContent = texto(mensagem);
+  a.hidden = !mensagem;
 }

@@ -1,6 +1,6 @@
 // A tela de geração: a escolha (entidades, mês, grupos, arquivos, ensaio), o andamento ao vivo
 // pelo WebSocket do serviço e o desfecho com a trava do diário.
-import { $, el, limpar, MESES, imagemIcone, DESFECHOS, terminado, numero, tamanhoKb, perguntar, avisar } from './comum.js';
+import { $, el, limpar, MESES, imagemIcone, DESFECHOS, terminado, numero, tamanhoKb, perguntar, avisar, texto } from './comum.js';
 import { api, endereco, enderecoEventos, ErroApi } from './api.js';
 import * as log from './log.js';
 
@@ -145,7 +145,7 @@ async function gerar() {
   try {
     const r = await api.gerar(p);
     await acompanhar(r.id);
-    if (r.avisos && r.avisos.length) avisar(r.avisos.join(' '));
+    if (r.avisos && r.avisos.length) avisar(r.avisos.join('\n'));
   } catch (e) {
     $('gerar').disabled = false;
     if (e instanceof ErroApi && e.status === 409 && e.corpo.id) {
@@ -440,8 +440,11 @@ async function concluir(e, agora) {
   barraGeral();
   $('desfecho-icone').src = imagemIcone(d.icone).getAttribute('src');
   $('desfecho-titulo').textContent = titulo(e);
-  $('desfecho-mensagem').textContent = e.mensagem || '';
-  $('desfecho-trava').textContent = e.trava || (e.ensaio ? 'Ensaio: o diário não foi travado.' : '');
+  const mensagem = texto(e.mensagem);
+  $('desfecho-mensagem').textContent = mensagem;
+  // A mensagem do fim já traz a da trava quase sempre; repetida não ajuda.
+  const trava = texto(e.trava);
+  $('desfecho-trava').textContent = trava && !mensagem.includes(trava) ? trava : '';
   const caixa = $('desfecho');
   caixa.className = `desfecho ${e.estado}`;
   caixa.hidden = false;
