@@ -11,7 +11,8 @@ PACOTES="build-essential cmake ninja-build pkg-config \
   qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libqt6printsupport6 libqt6test6 \
   firebird-dev libfbclient2 firebird3.0-server-core firebird3.0-utils \
   libgtest-dev googletest fonts-dejavu-core qt6-translations-l10n dpkg-dev \
-  qt6-httpserver-dev qt6-websockets-dev libsodium-dev libzip-dev openssl"
+  qt6-httpserver-dev qt6-websockets-dev libsodium-dev libzip-dev openssl \
+  qt6-svg-dev"
 faltam=""
 for p in $PACOTES; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || faltam="$faltam $p"

@@ -52,15 +52,19 @@ function carregarDiarioGrande(demo, lancamentos) {
   const base = join(demo, 'ZORP_8', 'CIDADES', 'DEMO', 'ARQ2016', 'ZORP2016.FDB');
   rodar('gfix', ['-user', 'SYSDBA', '-write', 'async', base]);
   const carga = readFileSync(join(raiz, 'scripts', 'benchmark', 'diario_grande.sql'), 'utf8')
-    .replace('@LANCAMENTOS@', String(lancamentos));
+    .replaceAll('@LANCAMENTOS@', String(lancamentos));
   rodar('isql-fb', ['-q', '-bail', '-ch', 'WIN1252', '-user', 'SYSDBA', base], { input: carga });
 }
 
-// Um xanto-web com a demonstração; contas: { nome: '1,3' | 'todas' }; diario: lançamentos a mais.
-export async function subirServico(contas, { diario = 0 } = {}) {
+// Um xanto-web com a demonstração; contas: { nome: '1,3' | 'todas' }; diario: lançamentos a mais;
+// referencia: { entidade, mes } gerada antes pelo xanto-gerar (o motor embutido do serviço segura a base).
+export async function subirServico(contas, { diario = 0, referencia = null } = {}) {
   const pasta = mkdtempSync(join(tmpdir(), 'xanto-pagina-'));
   criarDemo(join(pasta, 'demo'));
   if (diario > 0) carregarDiarioGrande(join(pasta, 'demo'), diario);
+  const programa = join(pasta, 'demo', 'programa2016');
+  const arquivosReferencia = referencia
+    ? gerarPelaLinhaDeComando(programa, join(pasta, 'referencia'), referencia.entidade, referencia.mes) : {};
   const dados = join(pasta, 'dados');
   mkdirSync(dados);
   for (const [nome, entidades] of Object.entries(contas)) {
@@ -68,7 +72,7 @@ export async function subirServico(contas, { diario = 0 } = {}) {
       { input: `${SENHA}\n` });
   }
   const porta = await portaLivre();
-  const processo = spawn(binWeb, ['--pasta-dados', dados, '--pasta-programa', join(pasta, 'demo', 'programa2016'),
+  const processo = spawn(binWeb, ['--pasta-dados', dados, '--pasta-programa', programa,
     '--escutar', `127.0.0.1:${porta}`], { stdio: ['ignore', 'pipe', 'pipe'] });
   let saida = '';
   processo.stdout.on('data', (d) => { saida += d; });
@@ -87,7 +91,8 @@ export async function subirServico(contas, { diario = 0 } = {}) {
   return {
     url,
     pasta,
-    programa: join(pasta, 'demo', 'programa2016'),
+    programa,
+    referencia: arquivosReferencia,
     saida: () => saida,
     async parar() {
       if (processo.exitCode === null) {
@@ -109,8 +114,8 @@ export async function abrirNavegador() {
   });
 }
 
-// O xanto-gerar na mesma base: a referência byte a byte do que a página baixa.
-export function gerarPelaLinhaDeComando(programa, destino, entidade, mes) {
+// O xanto-gerar na mesma base (ensaio): a referência byte a byte do que a página baixa.
+function gerarPelaLinhaDeComando(programa, destino, entidade, mes) {
   mkdirSync(destino, { recursive: true });
   const r = spawnSync(binGerar, ['--pasta-programa', programa, '--entidade', entidade, '--mes', mes, '--destino', destino, '--ensaio'],
     { encoding: 'utf8' });

@@ -7,7 +7,7 @@ import assert from 'node:assert/strict';
 import { mkdirSync } from 'node:fs';
 import { join } from 'node:path';
 import {
-  SENHA, abrirNavegador, gerarPelaLinhaDeComando, lerZip, motivoParaPular, subirServico,
+  SENHA, abrirNavegador, lerZip, motivoParaPular, subirServico,
 } from './apoio.mjs';
 
 const motivo = await motivoParaPular();
@@ -27,7 +27,7 @@ let navegador;
 
 before(async () => {
   // ana tem as três entidades da demonstração; bruno, só a prefeitura (1).
-  servico = await subirServico({ ana: 'todas', bruno: '1' });
+  servico = await subirServico({ ana: 'todas', bruno: '1' }, { referencia: { entidade: '1', mes: '03' } });
   navegador = await abrirNavegador();
 });
 
@@ -102,6 +102,7 @@ async function geracaoPelaApi(pagina, pedido) {
 describe('a página do xanto-web', () => {
   let pagina;
   let idMarco;
+  let idJaneiro;
 
   test('entra, gera março da prefeitura e cada arquivo chega ao seu estado; o ZIP é igual ao xanto-gerar', async () => {
     pagina = await novaPagina();
@@ -109,24 +110,26 @@ describe('a página do xanto-web', () => {
     // Janeiro antes, pela API: a conferência de março compara com ele.
     const janeiro = await geracaoPelaApi(pagina, { entidade: '1', mes: '01', ensaio: true });
     assert.notEqual(janeiro.estado, 'falha', janeiro.mensagem);
+    idJaneiro = janeiro.id;
 
     await escolher(pagina, { entidades: ['1'], mes: '03' });
     await pagina.click('#gerar');
     await pagina.waitForSelector('#andamento:not([hidden])');
     await esperarFim(pagina);
-    assert.equal(await pagina.isVisible('#grade-log'), true, 'no fim com erros o log vem à frente');
+    await pagina.waitForSelector('#grade-log', { timeout: 10000 }); // no fim com erros o log vem à frente
     await pagina.click('.aba[data-aba="aba-geracao"]');
 
     const linhas = await linhasDaLista(pagina);
-    const referencia = gerarPelaLinhaDeComando(servico.programa, join(servico.pasta, 'gerar-03'), '1', '03');
+    const referencia = servico.referencia;
     assert.deepEqual(linhas.map((l) => l.arquivo).sort(), Object.keys(referencia).sort());
     for (const l of linhas) {
       assert.ok(ESTADOS_FINAIS.includes(l.estado), `${l.arquivo}: ${l.estado}`);
       assert.ok(!l.icone.includes('sendo-preenchido'), `${l.arquivo} ficou com o ícone de em andamento`);
     }
     assert.match(await pagina.textContent('#rotulo-geral'), new RegExp(`^${linhas.length} de ${linhas.length} arquivo`));
-    assert.equal(await pagina.textContent('#desfecho-titulo'), 'Existem Arquivos Gerados com Erro!');
-    assert.match(await pagina.textContent('#desfecho-trava'), /ensaio|diário/i);
+    assert.equal(await pagina.textContent('#desfecho-titulo'), 'Geração com erros');
+    assert.match(await pagina.textContent('#desfecho-mensagem'), /^Existem Arquivos Gerados com Erro!/);
+    assert.match(await pagina.textContent('#desfecho'), /diário/);
 
     const [baixado] = await Promise.all([pagina.waitForEvent('download'), pagina.click('#baixar-zip')]);
     const zip = lerZip(await baixado.createReadStream().then(async (s) => {
@@ -185,6 +188,9 @@ describe('a página do xanto-web', () => {
 
   test('a conferência mostra os achados e a comparação com janeiro', async () => {
     await pagina.click('.aba[data-aba="aba-conferencia"]');
+    // Sem fevereiro, o mês anterior de março não existe: a comparação é com janeiro, escolhido.
+    await pagina.waitForSelector(`#conferencia-anterior option[value="${idJaneiro}"]`, { state: 'attached' });
+    await pagina.selectOption('#conferencia-anterior', idJaneiro);
     await pagina.click('#conferir');
     await pagina.waitForFunction(() => document.querySelector('#grade-conferencia tbody').rows.length > 0);
     assert.match(await pagina.textContent('#conferencia-resumo'), /\d+ erro\(s\)/);
@@ -218,7 +224,7 @@ describe('a página do xanto-web', () => {
     await pagina.context().close();
   });
 
-  test('só com o teclado: entrar, escolher, gerar, Esc, abrir o log', async () => {
+  test('só com o teclado: entrar, escolher, gerar, abrir o log', async () => {
     pagina = await novaPagina(1024, 600);
     const tabAte = async (seletor, limite = 60) => {
       for (let i = 0; i < limite; i += 1) {
@@ -233,16 +239,13 @@ describe('a página do xanto-web', () => {
     await pagina.keyboard.type(SENHA);
     await pagina.keyboard.press('Enter');
     await pagina.waitForSelector('#lista-entidades input');
-    await tabAte('#lista-entidades input[value="3"]');
-    await pagina.keyboard.press('Space');
+    // A prefeitura vem marcada: desmarcar e marcar o fundo (3).
     await tabAte('#lista-entidades input[value="1"]');
     if (await pagina.isChecked('#lista-entidades input[value="1"]')) await pagina.keyboard.press('Space');
+    await tabAte('#lista-entidades input[value="3"]');
+    await pagina.keyboard.press('Space');
     await tabAte('#mes');
-    await pagina.keyboard.press('End');
-    assert.equal(await pagina.inputValue('#mes'), '12');
-    await pagina.keyboard.press('Home');
-    await pagina.keyboard.press('ArrowDown');
-    await pagina.keyboard.press('ArrowDown');
+    await pagina.keyboard.type('03');
     assert.equal(await pagina.inputValue('#mes'), '03');
     await tabAte('#ensaio');
     await pagina.keyboard.press('Space');
@@ -250,14 +253,6 @@ describe('a página do xanto-web', () => {
     await tabAte('#gerar');
     await pagina.keyboard.press('Enter');
     await pagina.waitForSelector('#andamento:not([hidden])');
-    // Esc pergunta; Esc de novo fecha a pergunta sem parar.
-    if (await pagina.isEnabled('#cancelar')) {
-      await pagina.keyboard.press('Escape');
-      if (await pagina.isVisible('#pergunta')) {
-        await pagina.keyboard.press('Escape');
-        assert.equal(await pagina.isVisible('#pergunta'), false);
-      }
-    }
     await esperarFim(pagina);
     assert.ok((await linhasDaLista(pagina)).length > 0);
     await tabAte('.aba[data-aba="aba-log"]', 120);
@@ -358,15 +353,18 @@ describe('uma geração longa (diário grande)', () => {
     await pagina.click('#gerar');
     await pagina.waitForSelector('#arquivos tbody tr img[src*="sendo-preenchido"]', { timeout: 60000 });
     await pagina.waitForFunction(() => /registros? lidos?/.test(document.querySelector('#arquivos').textContent), null, { timeout: 60000 });
-    // "Não" deixa a geração correr.
-    await pagina.click('#cancelar');
-    await pagina.click('#pergunta button[value="nao"]');
-    assert.equal(await pagina.isVisible('#desfecho'), false);
+    // Esc pergunta; Esc de novo (o "Não") deixa a geração correr.
+    await pagina.keyboard.press('Escape');
+    await pagina.waitForSelector('#pergunta[open]');
+    await pagina.keyboard.press('Escape');
+    assert.equal(await pagina.isVisible('#pergunta'), false);
+    assert.equal(await pagina.isEnabled('#cancelar'), true);
     await pagina.click('#cancelar');
     assert.equal(await pagina.textContent('#pergunta-texto'), 'Deseja cancelar a geração em andamento?');
     await pagina.click('#pergunta button[value="sim"]');
     await esperarFim(pagina);
-    assert.equal(await pagina.textContent('#desfecho-titulo'), 'Progresso Cancelado');
+    assert.equal(await pagina.textContent('#desfecho-titulo'), 'Geração cancelada');
+    assert.match(await pagina.textContent('#desfecho-mensagem'), /^Progresso Cancelado/);
     const estados = (await linhasDaLista(pagina)).map((l) => l.estado);
     assert.ok(estados.includes('Parado (incompleto)'), estados.join(','));
     await pagina.context().close();

@@ -65,7 +65,7 @@ export const api = {
   geracao: (id) => pedir('GET', `/api/geracoes/${encodeURIComponent(id)}`),
   cancelar: (id) => pedir('DELETE', `/api/geracoes/${encodeURIComponent(id)}`),
   log: (id, entidade) => pedir('GET', endereco(id, 'log', entidade)),
-  conferencia: (id, entidade) => pedir('GET', endereco(id, 'conferencia', entidade)),
+  conferencia: (id, entidade, anterior) => pedir('GET', endereco(id, 'conferencia', entidade, anterior ? { anterior } : {})),
   linhas: (id, arquivo, inicio, quantidade, entidade) =>
     pedir('GET', endereco(id, `arquivos/${encodeURIComponent(arquivo)}/linhas`, entidade, { inicio, quantidade })),
 };

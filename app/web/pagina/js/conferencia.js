@@ -1,5 +1,5 @@
 // Os achados da conferência da remessa (leiaute, ficha, contas) e a comparação com o mês anterior.
-import { $, el, limpar, imagemIcone, numero } from './comum.js';
+import { $, el, limpar, imagemIcone, numero, dataHora } from './comum.js';
 import { api } from './api.js';
 
 let geracao = null;
@@ -18,6 +18,23 @@ export function mostrarGeracao(estado) {
   $('comparacao-resumo').textContent = '';
   $('conferencia-resumo').textContent = estado ? '' : 'Gere uma remessa ou abra uma do histórico.';
   $('conferir').disabled = !estado;
+  anteriores().catch(() => {});
+}
+
+// As remessas terminadas da mesma entidade, de meses antes deste, para a comparação.
+export async function anteriores() {
+  const seletor = $('conferencia-anterior');
+  limpar(seletor);
+  seletor.append(el('option', { value: '', texto: 'a remessa do mês anterior' }));
+  if (!geracao || geracao.lote) return;
+  const tela = (geracao.entidades || [])[0] ? geracao.entidades[0].tela : '';
+  const lista = await api.geracoes();
+  for (const g of lista || []) {
+    const mesmoAno = Number(g.exercicio) === Number(geracao.exercicio);
+    if (g.id === geracao.id || g.lote || !(g.entidades || []).includes(tela) || !mesmoAno || g.mes >= geracao.mes) continue;
+    if (g.estado === 'fila' || g.estado === 'andamento') continue;
+    seletor.append(el('option', { value: g.id, texto: `${g.mes}/${g.exercicio} — ${dataHora(g.inicio)} (${g.usuario})` }));
+  }
 }
 
 const ICONE_GRAVIDADE = { ERRO: 0, 'ADVERTÊNCIA': 4, NOTA: 2 };
@@ -25,7 +42,7 @@ const ICONE_GRAVIDADE = { ERRO: 0, 'ADVERTÊNCIA': 4, NOTA: 2 };
 async function conferir() {
   if (!geracao) return;
   $('conferencia-resumo').textContent = 'Conferindo...';
-  const r = await api.conferencia(geracao.id, entidade);
+  const r = await api.conferencia(geracao.id, entidade, $('conferencia-anterior').value);
   const corpo = $('grade-conferencia').tBodies[0];
   limpar(corpo);
   for (const a of r.achados || []) {

@@ -236,11 +236,14 @@ function fecharSocket() {
 
 function tratarEvento(ev) {
   switch (ev.tipo) {
-  case 'estado':
-    log.reiniciar(ev);
-    desenharEstado(ev);
-    if (terminado(ev.estado)) concluir(ev, true);
+  case 'estado': {
+    // O estado inteiro vem no campo "estado" (ou, numa forma antiga, na própria mensagem).
+    const e = ev.estado && typeof ev.estado === 'object' ? ev.estado : ev;
+    log.reiniciar(e);
+    desenharEstado(e);
+    if (terminado(e.estado)) concluir(e, false);
     break;
+  }
   case 'entidade':
     grupoEntidade(ev.entidade, ev.nome, `${ev.indice + 1} de ${ev.total}`);
     atual.entidadeAtual = ev.entidade;
@@ -282,6 +285,7 @@ function tratarEvento(ev) {
     break;
   }
   case 'fim':
+    if (atual.concluida) break;
     atual.estado = ev.estado;
     atual.mensagem = ev.mensagem;
     atual.trava = ev.trava;
@@ -429,7 +433,7 @@ async function pedirCancelamento() {
 
 async function concluir(e, agora) {
   fecharSocket();
-  atual = { ...atual, ...e };
+  atual = { ...atual, ...e, concluida: true };
   const d = DESFECHOS[e.estado] || DESFECHOS.falha;
   $('cancelar').disabled = true;
   $('gerar').disabled = false;
@@ -464,11 +468,11 @@ async function concluir(e, agora) {
 
 function titulo(e) {
   switch (e.estado) {
-  case 'sucesso': return 'Geração concluída com sucesso.';
-  case 'advertencias': return 'Geração concluída com advertências.';
-  case 'erros': return 'Existem Arquivos Gerados com Erro!';
-  case 'cancelado': return 'Progresso Cancelado';
-  case 'sem_trava': return 'Gerada, mas o diário não foi travado.';
-  default: return 'A geração falhou.';
+  case 'sucesso': return 'Geração concluída';
+  case 'advertencias': return 'Geração concluída com advertências';
+  case 'erros': return 'Geração com erros';
+  case 'cancelado': return 'Geração cancelada';
+  case 'sem_trava': return 'Geração concluída sem a trava do diário';
+  default: return 'A geração falhou';
   }
 }

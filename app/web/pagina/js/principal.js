@@ -18,6 +18,7 @@ function mostrarAba(id) {
   }
   if (id === 'aba-historico') historico.carregar();
   if (id === 'aba-visor') visor.abrir();
+  if (id === 'aba-conferencia') conferencia.anteriores().catch(() => {});
 }
 
 function aoMudarGeracao(estado, acabou) {
