@@ -15,11 +15,21 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QRegularExpression>
-#include <QTemporaryFile>
 
 namespace xanto::web {
 
 namespace {
+
+// Um arquivo que só existe para uma resposta: apagado quando a resposta acaba de ser enviada.
+class ArquivoDaResposta : public QFile {
+public:
+    using QFile::QFile;
+    ~ArquivoDaResposta() override
+    {
+        close();
+        remove();
+    }
+};
 
 Resposta naoEncontrado()
 {
@@ -274,14 +284,11 @@ Resposta Servidor::geracao(const Pedido& p, const Conta& c, const QString& id, c
     if (resto.size() == 1 && r0 == QLatin1String("remessa.zip")) {
         if (m_geracoes.ativa(id))
             return Resposta::erro(409, QStringLiteral("A geração ainda está em andamento."));
-        auto* zip = new QTemporaryFile(QDir(m_config.pastaDados).filePath(QStringLiteral("zip-XXXXXX")));
-        if (!zip->open()) {
-            delete zip;
-            return Resposta::erro(500, QStringLiteral("O ZIP não pôde ser criado na pasta de dados."));
-        }
-        zip->close();
-        const QString problema = gravarZip(pastaGeracao, zip->fileName());
-        if (!problema.isEmpty() || !zip->open()) {
+        // O ZIP vai para um arquivo só desta resposta, apagado quando ela termina.
+        const QString caminho = QDir(m_config.pastaDados).filePath(QStringLiteral("zip-%1.tmp").arg(QString::fromLatin1(Sessoes::ficha().left(16))));
+        const QString problema = gravarZip(pastaGeracao, caminho);
+        auto* zip = new ArquivoDaResposta(caminho);
+        if (!problema.isEmpty() || !zip->open(QIODevice::ReadOnly)) {
             delete zip;
             return Resposta::erro(500, problema.isEmpty() ? QStringLiteral("O ZIP não pôde ser lido.") : problema);
         }

@@ -144,6 +144,11 @@ void Servidor::encerrar(std::function<void()> pronto)
 
 bool Servidor::handleRequest(const QHttpServerRequest& request, QTcpSocket* socket)
 {
+    // O pedido de WebSocket é aceito aqui sem resposta: o servidor troca o protocolo e o socket
+    // chega por novoSocket(), onde a sessão e o direito são conferidos.
+    if (request.value("Upgrade").compare("websocket", Qt::CaseInsensitive) == 0 ||
+        request.value("upgrade").compare("websocket", Qt::CaseInsensitive) == 0)
+        return true;
     Pedido p;
     switch (request.method()) {
     case QHttpServerRequest::Method::Get:

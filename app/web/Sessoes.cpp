@@ -70,6 +70,12 @@ int Sessoes::esperaLogin(const QString& usuario, const QString& endereco) const
 
 void Sessoes::falhou(const QString& chave)
 {
+    // Nomes inventados aos milhares não enchem a memória: as esperas vencidas saem.
+    if (m_falhas.size() > 10000) {
+        const QDateTime agora = QDateTime::currentDateTimeUtc();
+        for (auto it = m_falhas.begin(); it != m_falhas.end();)
+            it = it->liberaEm.addSecs(3600) < agora ? m_falhas.erase(it) : std::next(it);
+    }
     Falhas& f = m_falhas[chave];
     f.quantas = std::min(f.quantas + 1, 30);
     // 1, 2, 4... até 60 segundos.

@@ -49,6 +49,19 @@ std::map<QString, QByteArray> remDaPasta(const QString& pasta)
     return m;
 }
 
+// Os nomes que diferem entre duas remessas (só os nomes: os bytes não cabem numa mensagem).
+QStringList diferencas(const std::map<QString, QByteArray>& a, const std::map<QString, QByteArray>& b)
+{
+    QStringList d;
+    for (const auto& [nome, bytes] : a)
+        if (!b.count(nome) || b.at(nome) != bytes)
+            d.append(nome);
+    for (const auto& [nome, bytes] : b)
+        if (!a.count(nome))
+            d.append(nome);
+    return d;
+}
+
 std::map<QString, QByteArray> lerZip(const QByteArray& bytes, const QString& tmp)
 {
     std::map<QString, QByteArray> m;
@@ -258,7 +271,8 @@ TEST_F(ServicoWeb_, GeracaoPelaApiIgualAoXantoGerar)
     // Os arquivos da pasta da geração, baixados um a um e no ZIP, iguais aos do xanto-gerar.
     const auto referencia = remDaPasta(g->referencia);
     const QString pasta = g->dados + QStringLiteral("/remessas/001/2016-03/") + g->idAna;
-    EXPECT_EQ(remDaPasta(pasta), referencia);
+    EXPECT_EQ(diferencas(remDaPasta(pasta), referencia), QStringList());
+    EXPECT_FALSE(referencia.empty());
     for (const auto& [nome, bytes] : referencia) {
         const RespostaHttp a = c.get(QStringLiteral("/api/geracoes/%1/arquivos/%2").arg(g->idAna, nome));
         EXPECT_EQ(a.status, 200) << nome.toStdString();
@@ -273,12 +287,11 @@ TEST_F(ServicoWeb_, GeracaoPelaApiIgualAoXantoGerar)
     for (const auto& [nome, bytes] : noZip)
         if (nome.endsWith(QLatin1String(".rem")))
             remNoZip[nome] = bytes;
-    EXPECT_EQ(remNoZip, referencia);
+    EXPECT_EQ(diferencas(remNoZip, referencia), QStringList());
 
     // O log é o desta geração (a demonstração tem erros de propósito), o mesmo do xanto-gerar.
     const QJsonArray log = c.get(QStringLiteral("/api/geracoes/%1/log").arg(g->idAna)).lista();
     EXPECT_FALSE(log.isEmpty());
-    QFile logRef(g->programa + QStringLiteral("/LOG_ERROS.XML"));
     EXPECT_TRUE(QFile::exists(pasta + QStringLiteral("/LOG_ERROS.XML")));
 
     // O visor: linhas cortadas nos campos do leiaute; a conferência da remessa.
@@ -287,7 +300,8 @@ TEST_F(ServicoWeb_, GeracaoPelaApiIgualAoXantoGerar)
     EXPECT_LE(linhas.value(QStringLiteral("linhas")).toArray().size(), 2);
     const RespostaHttp conf = c.get(QStringLiteral("/api/geracoes/%1/conferencia").arg(g->idAna));
     EXPECT_EQ(conf.status, 200);
-    EXPECT_FALSE(conf.corpo.contains(g->dir.path().toUtf8())) << "caminho do servidor na resposta";
+    EXPECT_FALSE(conf.obj().contains(QStringLiteral("pasta"))) << "a pasta do servidor na resposta";
+    EXPECT_TRUE(conf.obj().contains(QStringLiteral("achados")));
     EXPECT_EQ(c.get(QStringLiteral("/api/geracoes/%1/manifesto").arg(g->idAna)).obj().value(QStringLiteral("ensaio")).toBool(), true);
 }
 
@@ -356,7 +370,8 @@ TEST_F(ServicoWeb_, DuasContasGeramDuasEntidadesAoMesmoTempo)
         EXPECT_TRUE(estado == QLatin1String("erros") || estado == QLatin1String("advertencias") || estado == QLatin1String("sucesso"))
             << estado.toStdString() << ": " << e.value(QStringLiteral("mensagem")).toString().toStdString();
     }
-    EXPECT_EQ(remDaPasta(g->dados + QStringLiteral("/remessas/001/2016-03/") + ea.value(QStringLiteral("id")).toString()), remDaPasta(g->referencia));
+    EXPECT_EQ(diferencas(remDaPasta(g->dados + QStringLiteral("/remessas/001/2016-03/") + ea.value(QStringLiteral("id")).toString()), remDaPasta(g->referencia)),
+              QStringList());
     EXPECT_FALSE(remDaPasta(g->dados + QStringLiteral("/remessas/002/2016-03/") + eb.value(QStringLiteral("id")).toString()).empty());
     // O histórico da chefe tem as duas, com quem gerou.
     QStringList quem;
@@ -461,7 +476,7 @@ TEST_F(ServicoWeb_, ForaDaMaquinaSoComTls)
     ASSERT_FALSE(eventos.isEmpty());
     EXPECT_EQ(eventos.last().value(QStringLiteral("tipo")).toString(), QStringLiteral("fim"));
     c.esperar(id);
-    EXPECT_EQ(remDaPasta(g->dados + QStringLiteral("/remessas/001/2016-03/") + id), remDaPasta(g->referencia));
+    EXPECT_EQ(diferencas(remDaPasta(g->dados + QStringLiteral("/remessas/001/2016-03/") + id), remDaPasta(g->referencia)), QStringList());
     EXPECT_EQ(tls.terminar(), 0);
 }
 

@@ -447,8 +447,7 @@ async function concluir(e, agora) {
   const mensagem = texto(e.mensagem);
   $('desfecho-mensagem').textContent = mensagem;
   // A mensagem do fim já traz a da trava quase sempre; repetida não ajuda.
-  const trava = texto(e.trava);
-  $('desfecho-trava').textContent = trava && !mensagem.includes(trava) ? trava : '';
+  $('desfecho-trava').textContent = textoTrava(e, mensagem);
   const caixa = $('desfecho');
   caixa.className = `desfecho ${e.estado}`;
   caixa.hidden = false;
@@ -464,6 +463,16 @@ async function concluir(e, agora) {
   await log.carregar(e).catch(() => {});
   contadores();
   aoMudar(atual, agora);
+}
+
+// O que aconteceu com a trava do diário, sempre dito (a mensagem do fim já a traz quase sempre).
+function textoTrava(e, mensagem) {
+  const trava = texto(e.trava);
+  if (trava) return mensagem.includes(trava) ? '' : trava;
+  if (/di[áa]rio/i.test(mensagem)) return '';
+  if (e.ensaio) return 'Ensaio: o diário não foi travado.';
+  if (['erros', 'cancelado', 'falha'].includes(e.estado)) return 'O diário não foi travado: a geração não terminou limpa.';
+  return '';
 }
 
 function titulo(e) {
