@@ -151,15 +151,7 @@ Resposta Servidor::iniciarGeracao(const Pedido& p, const Conta& c)
         g.grupos = {false, false, false, false};
         for (const QJsonValue v : o.value(QStringLiteral("grupos")).toArray()) {
             const QString n = v.toString();
-            if (n == QLatin1String("orcamento"))
-                g.grupos.orcamento = true;
-            else if (n == QLatin1String("contabil"))
-                g.grupos.contabil = true;
-            else if (n == QLatin1String("execucao"))
-                g.grupos.execucao = true;
-            else if (n == QLatin1String("juridico"))
-                g.grupos.juridico = true;
-            else
+            if (!marcarGrupo(g.grupos, n))
                 return Resposta::erro(400, QStringLiteral("Grupo desconhecido: \"%1\" (use orcamento, contabil, execucao, juridico).").arg(n));
         }
         if (!g.grupos.orcamento && !g.grupos.contabil && !g.grupos.execucao && !g.grupos.juridico)

@@ -31,26 +31,14 @@ const QByteArray Csp = "default-src 'self'; script-src 'self'; style-src 'self';
 
 QByteArray tipoPorNome(const QString& nome)
 {
-    const QString s = QFileInfo(nome).suffix().toLower();
-    if (s == QLatin1String("html"))
-        return "text/html; charset=utf-8";
-    if (s == QLatin1String("js") || s == QLatin1String("mjs"))
-        return "text/javascript; charset=utf-8";
-    if (s == QLatin1String("css"))
-        return "text/css; charset=utf-8";
-    if (s == QLatin1String("svg"))
-        return "image/svg+xml";
-    if (s == QLatin1String("png"))
-        return "image/png";
-    if (s == QLatin1String("ico"))
-        return "image/x-icon";
-    if (s == QLatin1String("json"))
-        return "application/json";
-    if (s == QLatin1String("woff2"))
-        return "font/woff2";
-    if (s == QLatin1String("txt") || s == QLatin1String("md"))
-        return "text/plain; charset=utf-8";
-    return "application/octet-stream";
+    static const QHash<QString, QByteArray> tipos = {
+        {QStringLiteral("html"), "text/html; charset=utf-8"},   {QStringLiteral("js"), "text/javascript; charset=utf-8"},
+        {QStringLiteral("mjs"), "text/javascript; charset=utf-8"}, {QStringLiteral("css"), "text/css; charset=utf-8"},
+        {QStringLiteral("svg"), "image/svg+xml"},               {QStringLiteral("png"), "image/png"},
+        {QStringLiteral("ico"), "image/x-icon"},                {QStringLiteral("json"), "application/json"},
+        {QStringLiteral("woff2"), "font/woff2"},                {QStringLiteral("txt"), "text/plain; charset=utf-8"},
+        {QStringLiteral("md"), "text/plain; charset=utf-8"}};
+    return tipos.value(QFileInfo(nome).suffix().toLower(), "application/octet-stream");
 }
 
 QByteArray valorCookie(const QByteArray& cabecalho, const QByteArray& nome)
