@@ -380,6 +380,34 @@ TEST_F(ServicoWeb_, DuasContasGeramDuasEntidadesAoMesmoTempo)
     EXPECT_TRUE(quem.contains(QStringLiteral("ana")) && quem.contains(QStringLiteral("bia")));
 }
 
+// "todas" de quem tem todas: um lote, cada entidade na sua pasta, o RESUMO.json, e as rotas de
+// uma entidade pedindo qual.
+TEST_F(ServicoWeb_, LoteDeTodasAsEntidades)
+{
+    Cliente chefe(base());
+    ASSERT_EQ(chefe.entrar(QStringLiteral("chefe"), QString::fromLatin1(Senha)).status, 200);
+    const RespostaHttp r = chefe.pedir("POST", QStringLiteral("/api/geracoes"),
+                                       QJsonObject{{QStringLiteral("entidade"), QStringLiteral("todas")}, {QStringLiteral("mes"), 3},
+                                                   {QStringLiteral("grupos"), QJsonArray{QStringLiteral("orcamento")}}, {QStringLiteral("ensaio"), true}});
+    ASSERT_EQ(r.status, 202) << r.corpo.constData();
+    const QString id = r.obj().value(QStringLiteral("id")).toString();
+    const QJsonObject estado = chefe.esperar(id);
+    EXPECT_TRUE(estado.value(QStringLiteral("lote")).toBool());
+    EXPECT_GE(estado.value(QStringLiteral("entidades")).toArray().size(), 2);
+    EXPECT_NE(estado.value(QStringLiteral("estado")).toString(), QStringLiteral("falha")) << estado.value(QStringLiteral("mensagem")).toString().toStdString();
+    EXPECT_EQ(chefe.get(QStringLiteral("/api/geracoes/%1/resumo").arg(id)).status, 200);
+    EXPECT_EQ(chefe.get(QStringLiteral("/api/geracoes/%1/manifesto").arg(id)).status, 400);
+    EXPECT_EQ(chefe.get(QStringLiteral("/api/geracoes/%1/manifesto?entidade=2").arg(id)).status, 200);
+    EXPECT_EQ(chefe.get(QStringLiteral("/api/geracoes/%1/manifesto?entidade=99").arg(id)).status, 404);
+    const auto zip = lerZip(chefe.get(QStringLiteral("/api/geracoes/%1/remessa.zip").arg(id)).corpo, g->dir.path());
+    EXPECT_EQ(zip.count(QStringLiteral("RESUMO.json")), 1u);
+    EXPECT_EQ(zip.count(QStringLiteral("entidade-002/REMESSA.json")), 1u);
+    // Quem não tem todas as entidades do lote não o vê.
+    Cliente ana(base());
+    ASSERT_EQ(ana.entrar(QStringLiteral("ana"), QString::fromLatin1(Senha)).status, 200);
+    EXPECT_EQ(ana.get(QStringLiteral("/api/geracoes/%1/manifesto?entidade=1").arg(id)).status, 403);
+}
+
 // Para a geração assim que o MOVCONDETALHE (o arquivo demorado) começa.
 QJsonObject iniciarEPararNoDetalhe(Cliente& c, const std::function<void(const QString&)>& parar, QString* id)
 {
