@@ -298,8 +298,9 @@ function tratarEvento(ev) {
   }
 }
 
+// Num lote o mesmo arquivo aparece uma vez por entidade; numa geração só, o nome basta.
 function chave(entidade, arquivo) {
-  return `${entidade || ''}|${arquivo}`;
+  return `${atual && atual.lote ? entidade || '' : ''}|${arquivo}`;
 }
 
 function desenharEstado(e) {
@@ -367,7 +368,7 @@ function corpoPara(entidade) {
 }
 
 function linhaArquivo(a) {
-  const k = chave(atual && atual.lote ? a.entidade : '', a.arquivo);
+  const k = chave(a.entidade, a.arquivo);
   let tr = linhas.get(k);
   if (!tr) {
     tr = el('tr', {}, el('td'), el('td', { classe: 'centro' }), el('td'), el('td', { classe: 'numero' }), el('td', { classe: 'numero' }),
