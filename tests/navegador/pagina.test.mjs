@@ -326,6 +326,7 @@ describe('a página do xanto-web', () => {
       await pagina.evaluate((id) => sessionStorage.setItem('xanto.geracao', id), idMarco);
       await pagina.reload();
       await esperarFim(pagina);
+      await pagina.click('.aba[data-aba="aba-geracao"]');
       await pagina.screenshot({ path: join(telas, `web-geracao-${largura}x${altura}.png`) });
       await pagina.click('.aba[data-aba="aba-log"]');
       await pagina.screenshot({ path: join(telas, `web-log-${largura}x${altura}.png`) });

@@ -12,6 +12,7 @@ let socket = null;
 let linhas = new Map();   // "entidade|arquivo" -> <tr>
 let grupos = new Map();   // entidade -> <tbody>
 let aoMudar = () => {};   // avisa a página (outras abas) que a geração à vista mudou
+let iniciadaAqui = '';    // a geração que esta página pediu: o seu fim com erros traz o log à frente
 
 export function iniciar(opcoes) {
   aoMudar = opcoes.aoMudar || aoMudar;
@@ -144,6 +145,7 @@ async function gerar() {
   $('gerar').disabled = true;
   try {
     const r = await api.gerar(p);
+    iniciadaAqui = r.id;
     await acompanhar(r.id);
     if (r.avisos && r.avisos.length) avisar(r.avisos.join('\n'));
   } catch (e) {
@@ -316,7 +318,7 @@ function desenharEstado(e) {
   }
   for (const a of e.arquivos || []) linhaArquivo(a);
   const correndo = !terminado(e.estado);
-  if (correndo) escolhaDaGeracao(e);
+  escolhaDaGeracao(e);
   $('andamento').hidden = false;
   $('desfecho').hidden = true;
   $('cancelar').disabled = !correndo;
@@ -334,7 +336,7 @@ function desenharEstado(e) {
   aoMudar(atual);
 }
 
-// A escolha à vista mostra a da geração em andamento (a página recarregada volta com ela).
+// A escolha à vista mostra a da geração à vista (a página recarregada e o histórico voltam com ela).
 function escolhaDaGeracao(e) {
   if (e.mes) $('mes').value = e.mes;
   $('ensaio').checked = Boolean(e.ensaio);
@@ -384,7 +386,7 @@ function linhaArquivo(a) {
   if (a.icone !== 3 || !c[2].textContent) c[2].textContent = a.grupo || '';
   const fechado = a.icone !== 3;
   c[3].textContent = fechado && a.linhas !== undefined ? numero(a.linhas) : '';
-  c[4].textContent = fechado && a.data ? a.data : (fechado ? new Date().toLocaleDateString('pt-BR') : '');
+  c[4].textContent = fechado ? dataDoArquivo(a) : '';
   c[5].textContent = fechado && a.bytes !== undefined ? tamanhoKb(a.bytes) : '';
   c[6].textContent = a.status || '';
   limpar(c[7]);
@@ -399,6 +401,13 @@ function linhaArquivo(a) {
     }
   }
   return tr;
+}
+
+// A data do arquivo: a que o serviço der, ou a do fim da geração (a de hoje enquanto ela corre).
+function dataDoArquivo(a) {
+  if (a.data) return a.data;
+  const fim = atual && atual.fim ? new Date(atual.fim) : new Date();
+  return (Number.isNaN(fim.getTime()) ? new Date() : fim).toLocaleDateString('pt-BR');
 }
 
 function barraGeral() {
@@ -463,7 +472,9 @@ async function concluir(e, agora) {
   // O log inteiro desta geração (o que chegou pelos eventos é só o que passou com a página aberta).
   await log.carregar(e).catch(() => {});
   contadores();
-  aoMudar(atual, agora);
+  const daqui = agora || iniciadaAqui === e.id;
+  if (iniciadaAqui === e.id) iniciadaAqui = '';
+  aoMudar(atual, daqui);
 }
 
 // O que aconteceu com a trava do diário, sempre dito (a mensagem do fim já a traz quase sempre).
