@@ -417,9 +417,8 @@ function barraGeral() {
 }
 
 function contadores() {
-  const { erros, ignorados } = log.contagem();
+  const { erros } = log.contagem();
   $('conta-erros').textContent = erros > 0 ? `${erros} ${erros > 1 ? 'Erros Encontrados.' : 'Erro Encontrado.'}` : '';
-  $('conta-ignorados').textContent = ignorados;
 }
 
 async function pedirCancelamento() {

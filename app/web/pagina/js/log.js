@@ -54,12 +54,7 @@ function cabecalhoImpressao(e) {
 }
 
 export function acrescentar(novas, entidade) {
-  for (const n of novas) {
-    const arquivoTela = geracao && geracao.lote && entidade ? `${entidade} - ${n.arquivo}` : n.arquivo;
-    entradas.push({ ...n, arquivoTela, ordemOriginal: entradas.length });
-    const filtro = $('filtro-arquivo');
-    if (![...filtro.options].some((o) => o.value === arquivoTela)) filtro.append(el('option', { value: arquivoTela, texto: arquivoTela }));
-  }
+  guardar(novas.map((n) => ({ n, ent: entidade })));
   desenhar();
 }
 
@@ -77,15 +72,17 @@ export async function carregar(estado) {
   const escolhido = filtro.value;
   limpar(filtro);
   filtro.append(el('option', { value: '', texto: 'TODOS' }));
-  acrescentarSemDesenhar(lista);
+  guardar(lista);
   filtro.value = [...filtro.options].some((o) => o.value === escolhido) ? escolhido : '';
   desenhar();
 }
 
-function acrescentarSemDesenhar(lista) {
+// Guarda as entradas (num lote, o arquivo vem com a entidade, como na grade da janela) e põe
+// cada arquivo novo no filtro.
+function guardar(lista) {
   const filtro = $('filtro-arquivo');
   for (const { n, ent } of lista) {
-    const arquivoTela = geracao.lote && ent ? `${ent} - ${n.arquivo}` : n.arquivo;
+    const arquivoTela = geracao && geracao.lote && ent ? `${ent} - ${n.arquivo}` : n.arquivo;
     entradas.push({ ...n, arquivoTela, ordemOriginal: entradas.length });
     if (![...filtro.options].some((o) => o.value === arquivoTela)) filtro.append(el('option', { value: arquivoTela, texto: arquivoTela }));
   }
@@ -93,7 +90,7 @@ function acrescentarSemDesenhar(lista) {
 
 export function contagem() {
   const erros = entradas.filter(ehErro).length;
-  return { erros, advertencias: entradas.length - erros, ignorados: '' };
+  return { erros, advertencias: entradas.length - erros };
 }
 
 export function visiveis() {

@@ -57,9 +57,9 @@ export async function abrir() {
     const tr = el('tr', {}, el('th', { scope: 'row', classe: 'numero', texto: l.numero }));
     for (const [i, v] of (l.valores || []).entries()) {
       const campo = r.campos[i] ? r.campos[i].nome : '';
-      const achado = achados.get(`${l.numero}|${campo}`) || achados.get(`${l.numero}|`);
+      const achado = achados.get(`${l.numero}|${campo}`);
       const td = el('td', { texto: v });
-      if (achados.get(`${l.numero}|${campo}`)) {
+      if (achado) {
         td.className = achado.gravidade === 'ERRO' ? 'celula-erro' : 'celula-advertencia';
         td.title = achado.descricao;
       }
