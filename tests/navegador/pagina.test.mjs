@@ -224,6 +224,29 @@ describe('a página do xanto-web', () => {
     await pagina.context().close();
   });
 
+  test('várias entidades: cada uma no seu grupo da lista, o log com a entidade no arquivo', async () => {
+    pagina = await novaPagina();
+    await entrar(pagina, 'ana');
+    await escolher(pagina, { entidades: ['1', '2'], mes: '03' });
+    await pagina.click('#gerar');
+    await esperarFim(pagina);
+    await pagina.click('.aba[data-aba="aba-geracao"]');
+    const grupos = await pagina.$$eval('#arquivos tbody', (corpos) => corpos.map((c) => ({
+      titulo: c.rows[0].cells[0].textContent.trim(),
+      estados: [...c.rows].slice(1).map((tr) => tr.cells[1].textContent),
+    })));
+    assert.deepEqual(grupos.map((g) => g.titulo.replace(/^\s+/, '')),
+      ['Entidade 001 - PREFEITURA MUNICIPAL DE BOA ESPERANÇA DO JUTAÍ', 'Entidade 002 - CÂMARA MUNICIPAL DE BOA ESPERANÇA DO JUTAÍ']);
+    for (const g of grupos) {
+      assert.ok(g.estados.length > 0, g.titulo);
+      for (const e of g.estados) assert.ok(ESTADOS_FINAIS.includes(e), `${g.titulo}: ${e}`);
+    }
+    assert.equal(await pagina.getAttribute('#baixar-ficha', 'href'), `/api/geracoes/${await pagina.evaluate(() => sessionStorage.getItem('xanto.geracao'))}/resumo`);
+    const arquivosDoLog = await pagina.$$eval('#filtro-arquivo option', (o) => o.map((x) => x.value).filter(Boolean));
+    assert.ok(arquivosDoLog.length > 0 && arquivosDoLog.every((a) => /^00[12] - [A-Z_]+\.REM$/.test(a)), arquivosDoLog.join(','));
+    await pagina.context().close();
+  });
+
   test('só com o teclado: entrar, escolher, gerar, abrir o log', async () => {
     pagina = await novaPagina(1024, 600);
     const tabAte = async (seletor, limite = 60) => {
