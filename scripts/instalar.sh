@@ -12,7 +12,7 @@ PACOTES="build-essential cmake ninja-build pkg-config \
   firebird-dev libfbclient2 firebird3.0-server-core firebird3.0-utils \
   libgtest-dev googletest fonts-dejavu-core qt6-translations-l10n dpkg-dev \
   qt6-httpserver-dev qt6-websockets-dev libsodium-dev libzip-dev openssl \
-  qt6-svg-dev"
+  qt6-svg-dev $*" # mais os pacotes dados como argumentos (scripts/navegador.sh)
 faltam=""
 for p in $PACOTES; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || faltam="$faltam $p"

@@ -9,13 +9,7 @@ command -v chromium >/dev/null 2>&1 || faltam="$faltam chromium"
 # O Node do Debian 12 (18) basta; um Node já instalado (de outra fonte) é usado como está.
 command -v node >/dev/null 2>&1 || faltam="$faltam nodejs"
 command -v npm >/dev/null 2>&1 || faltam="$faltam npm"
-if [ -n "$faltam" ]; then
-  SUDO=""
-  [ "$(id -u)" -eq 0 ] || SUDO="sudo"
-  export DEBIAN_FRONTEND=noninteractive
-  $SUDO apt-get update -q
-  $SUDO apt-get install -y -q --no-install-recommends $faltam
-fi
+[ -z "$faltam" ] || "$raiz/scripts/instalar.sh" $faltam
 cd "$raiz/tests/navegador"
 if [ ! -f node_modules/.package-lock.json ] || ! cmp -s package-lock.json node_modules/.xanto-lock; then
   PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1 npm ci --no-audit --no-fund --loglevel=error
