@@ -35,7 +35,7 @@ cat >"$tmp/esperados" <<'FIM'
 ./usr/bin/xanto-conferir
 ./usr/bin/xanto-gerar
 ./usr/bin/xanto-web
-./lib/systemd/system/xanto-web.service
+./usr/lib/systemd/system/xanto-web.service
 ./usr/share/applications/xanto.desktop
 ./usr/share/icons/hicolor/scalable/apps/xanto.svg
 ./usr/share/man/man1/xanto-conferir.1.gz
@@ -94,7 +94,7 @@ grep -qx 'Exec=xanto' "$tmp/raiz/usr/share/applications/xanto.desktop" || falha 
 grep -qx 'Icon=xanto' "$tmp/raiz/usr/share/applications/xanto.desktop" || falha "xanto.desktop sem Icon=xanto"
 
 # O serviço: roda como o usuário de sistema xanto, que o postinst cria; a unidade não é habilitada.
-grep -qx 'User=xanto' "$tmp/raiz/lib/systemd/system/xanto-web.service" || falha "xanto-web.service sem User=xanto"
+grep -qx 'User=xanto' "$tmp/raiz/usr/lib/systemd/system/xanto-web.service" || falha "xanto-web.service sem User=xanto"
 dpkg-deb -e "$deb" "$tmp/controle"
 grep -q 'adduser --system' "$tmp/controle/postinst" || falha "postinst sem o usuário de sistema do xanto-web"
 if grep -q 'enable' "$tmp/controle/postinst"; then falha "postinst habilita o xanto-web"; fi
