@@ -6,6 +6,8 @@
 #include "config/Caminhos.h"
 #include "db/ModuloDados.h"
 #include "engine/Conferencia.h"
+#include "engine/EscolhaArquivos.h"
+#include "engine/Geracao.h"
 #include "engine/LogValidacao.h"
 #include "engine/Manifesto.h"
 #include "util/Erros.h"
@@ -60,6 +62,26 @@ QJsonObject resumoLista(const QJsonObject& e)
         o.insert(QLatin1String(chave), e.value(QLatin1String(chave)));
     o.insert(QStringLiteral("entidades"), entidades);
     return o;
+}
+
+// Os arquivos que a escolha pode marcar no exercício, grupo a grupo e na ordem da geração
+// (a virada de 2015 troca CONTAS por MOVCONDETALHE): {"arquivo","grupo","habilitada"}.
+QJsonArray arquivosDoExercicio(int exercicio)
+{
+    EscolhaArquivos escolha;
+    escolha.PreencheEscolheArq({}, true);
+    QJsonArray lista;
+    const QList<QPair<QString, GruposEscolhidos>> grupos = {{QStringLiteral("orcamento"), {true, false, false, false}},
+                                                            {QStringLiteral("contabil"), {false, true, false, false}},
+                                                            {QStringLiteral("execucao"), {false, false, true, false}},
+                                                            {QStringLiteral("juridico"), {false, false, false, true}}};
+    for (const auto& [nome, so] : grupos)
+        for (const PassoGeracao& p : sequenciaConstrutores(so, QString::number(exercicio)))
+            lista.append(QJsonObject{{QStringLiteral("arquivo"), p.construtor},
+                                     {QStringLiteral("grupo"), nome},
+                                     {QStringLiteral("habilitada"), construtorRegistrado(p.construtor) != nullptr &&
+                                                                        escolha.VerificaSeFazREM(p.construtor + QStringLiteral(".REM"))}});
+    return lista;
 }
 
 } // namespace
@@ -123,6 +145,7 @@ Resposta Servidor::entidades(const Conta& c)
             ex.insert(QStringLiteral("erro"), e.mensagem());
         }
         ex.insert(QStringLiteral("entidades"), lista);
+        ex.insert(QStringLiteral("arquivos"), arquivosDoExercicio(it.key()));
         exercicios.append(ex);
     }
     return Resposta::json(QJsonObject{{QStringLiteral("exercicios"), exercicios},

@@ -408,6 +408,32 @@ TEST_F(ServicoWeb_, LoteDeTodasAsEntidades)
     EXPECT_EQ(ana.get(QStringLiteral("/api/geracoes/%1/manifesto?entidade=1").arg(id)).status, 403);
 }
 
+// A escolha de arquivos: o catálogo do exercício e uma geração só do que foi marcado.
+TEST_F(ServicoWeb_, EscolhaDeArquivos)
+{
+    Cliente ana(base());
+    ASSERT_EQ(ana.entrar(QStringLiteral("ana"), QString::fromLatin1(Senha)).status, 200);
+    const QJsonArray catalogo =
+        ana.get(QStringLiteral("/api/entidades")).obj().value(QStringLiteral("exercicios")).toArray().first().toObject().value(QStringLiteral("arquivos")).toArray();
+    EXPECT_TRUE(catalogo.contains(QJsonObject{{QStringLiteral("arquivo"), QStringLiteral("EMPENHO")}, {QStringLiteral("grupo"), QStringLiteral("execucao")},
+                                              {QStringLiteral("habilitada"), true}}));
+    const RespostaHttp r = ana.pedir("POST", QStringLiteral("/api/geracoes"),
+                                     QJsonObject{{QStringLiteral("entidade"), QStringLiteral("1")}, {QStringLiteral("mes"), QStringLiteral("03")},
+                                                 {QStringLiteral("arquivos"), QJsonArray{QStringLiteral("EMPENHO")}}, {QStringLiteral("ensaio"), true}});
+    ASSERT_EQ(r.status, 202) << r.corpo.constData();
+    const QString id = r.obj().value(QStringLiteral("id")).toString();
+    const QJsonObject estado = ana.esperar(id);
+    EXPECT_EQ(estado.value(QStringLiteral("previstos")).toInt(), 1);
+    const auto gerados = remDaPasta(g->dados + QStringLiteral("/remessas/001/2016-03/") + id);
+    ASSERT_EQ(gerados.size(), 1u);
+    EXPECT_TRUE(gerados.begin()->second == remDaPasta(g->referencia).at(QStringLiteral("empenho.rem")));
+    EXPECT_EQ(ana.pedir("POST", QStringLiteral("/api/geracoes"),
+                        QJsonObject{{QStringLiteral("entidade"), QStringLiteral("1")}, {QStringLiteral("mes"), QStringLiteral("03")},
+                                    {QStringLiteral("arquivos"), QJsonArray{QStringLiteral("../x")}}})
+                  .status,
+              400);
+}
+
 // Para a geração assim que o MOVCONDETALHE (o arquivo demorado) começa.
 QJsonObject iniciarEPararNoDetalhe(Cliente& c, const std::function<void(const QString&)>& parar, QString* id)
 {
