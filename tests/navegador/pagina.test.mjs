@@ -244,6 +244,11 @@ describe('a página do xanto-web', () => {
     assert.equal(await pagina.getAttribute('#baixar-ficha', 'href'), `/api/geracoes/${await pagina.evaluate(() => sessionStorage.getItem('xanto.geracao'))}/resumo`);
     const arquivosDoLog = await pagina.$$eval('#filtro-arquivo option', (o) => o.map((x) => x.value).filter(Boolean));
     assert.ok(arquivosDoLog.length > 0 && arquivosDoLog.every((a) => /^00[12] - [A-Z_]+\.REM$/.test(a)), arquivosDoLog.join(','));
+    // A conferência de um lote é a de uma entidade, escolhida.
+    await pagina.click('.aba[data-aba="aba-conferencia"]');
+    await pagina.selectOption('#conferencia-entidade', '002');
+    await pagina.click('#conferir');
+    await pagina.waitForFunction(() => /\d+ erro\(s\)/.test(document.querySelector('#conferencia-resumo').textContent));
     await pagina.context().close();
   });
 

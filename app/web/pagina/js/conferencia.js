@@ -3,16 +3,26 @@ import { $, el, limpar, imagemIcone, numero, dataHora } from './comum.js';
 import { api } from './api.js';
 
 let geracao = null;
-let entidade = '';
 
 export function iniciar() {
   $('conferir').addEventListener('click', () => conferir().catch((e) => { $('conferencia-resumo').textContent = e.message; }));
+  $('conferencia-entidade').addEventListener('change', () => anteriores().catch(() => {}));
+}
+
+// Num lote cada entidade é uma remessa: a conferência é de uma delas, escolhida.
+function entidade() {
+  return geracao && geracao.lote ? $('conferencia-entidade').value : '';
 }
 
 export function mostrarGeracao(estado) {
   if (geracao && estado && geracao.id === estado.id) return;
   geracao = estado;
-  entidade = estado && estado.lote && estado.entidades && estado.entidades.length ? estado.entidades[0].tela : '';
+  const seletor = $('conferencia-entidade');
+  limpar(seletor);
+  for (const e of (estado && estado.lote && estado.entidades) || []) {
+    seletor.append(el('option', { value: e.tela, texto: `${e.tela} - ${e.nome}` }));
+  }
+  $('campo-conferencia-entidade').hidden = !(estado && estado.lote);
   limpar($('grade-conferencia').tBodies[0]);
   limpar($('grade-comparacao').tBodies[0]);
   $('comparacao-resumo').textContent = '';
@@ -26,8 +36,8 @@ export async function anteriores() {
   const seletor = $('conferencia-anterior');
   limpar(seletor);
   seletor.append(el('option', { value: '', texto: 'a remessa do mês anterior' }));
-  if (!geracao || geracao.lote) return;
-  const tela = (geracao.entidades || [])[0] ? geracao.entidades[0].tela : '';
+  if (!geracao) return;
+  const tela = geracao.lote ? entidade() : ((geracao.entidades || [])[0] || {}).tela;
   const lista = await api.geracoes();
   for (const g of lista || []) {
     const mesmoAno = Number(g.exercicio) === Number(geracao.exercicio);
@@ -42,7 +52,7 @@ const ICONE_GRAVIDADE = { ERRO: 0, 'ADVERTÊNCIA': 4, NOTA: 2 };
 async function conferir() {
   if (!geracao) return;
   $('conferencia-resumo').textContent = 'Conferindo...';
-  const r = await api.conferencia(geracao.id, entidade, $('conferencia-anterior').value);
+  const r = await api.conferencia(geracao.id, entidade(), $('conferencia-anterior').value);
   const corpo = $('grade-conferencia').tBodies[0];
   limpar(corpo);
   for (const a of r.achados || []) {
