@@ -58,8 +58,17 @@ function carregarDiarioGrande(demo, lancamentos) {
 
 // Um xanto-web com a demonstração; contas: { nome: '1,3' | 'todas' }; diario: lançamentos a mais;
 // referencia: { entidade, mes } gerada antes pelo xanto-gerar (o motor embutido do serviço segura a base).
-export async function subirServico(contas, { diario = 0, referencia = null } = {}) {
+export async function subirServico(contas, opcoes = {}) {
   const pasta = mkdtempSync(join(tmpdir(), 'xanto-pagina-'));
+  try {
+    return await montarServico(pasta, contas, opcoes);
+  } catch (e) {
+    rmSync(pasta, { recursive: true, force: true });
+    throw e;
+  }
+}
+
+async function montarServico(pasta, contas, { diario = 0, referencia = null }) {
   criarDemo(join(pasta, 'demo'));
   if (diario > 0) carregarDiarioGrande(join(pasta, 'demo'), diario);
   const programa = join(pasta, 'demo', 'programa2016');
@@ -85,7 +94,10 @@ export async function subirServico(contas, { diario = 0, referencia = null } = {
       const r = await fetch(`${url}/`);
       if (r.ok) break;
     } catch { /* ainda subindo */ }
-    if (Date.now() > limite) throw new Error(`o xanto-web não respondeu em 30 s:\n${saida}`);
+    if (Date.now() > limite) {
+      processo.kill('SIGKILL');
+      throw new Error(`o xanto-web não respondeu em 30 s:\n${saida}`);
+    }
     await new Promise((r) => setTimeout(r, 200));
   }
   return {
