@@ -252,6 +252,25 @@ describe('a página do xanto-web', () => {
     await pagina.context().close();
   });
 
+  test('a escolha de arquivos gera só os marcados', async () => {
+    pagina = await novaPagina();
+    await entrar(pagina, 'ana');
+    await escolher(pagina, { entidades: ['1'], mes: '03' });
+    await pagina.click('#escolha summary');
+    await pagina.uncheck('#marcar-todos');
+    assert.equal(await pagina.$$eval('#lista-arquivos-escolha input:checked', (l) => l.length), 0);
+    await pagina.check('#lista-arquivos-escolha input[value="EMPENHO"]');
+    await pagina.check('#lista-arquivos-escolha input[value="CONTRATO"]');
+    // Sem o grupo, o arquivo não pode ser marcado.
+    await pagina.uncheck('input[name="grupo"][value="orcamento"]');
+    assert.equal(await pagina.isDisabled('#lista-arquivos-escolha input[value="DOTACAO"]'), true);
+    await pagina.click('#gerar');
+    await esperarFim(pagina);
+    assert.deepEqual((await linhasDaLista(pagina)).map((l) => l.arquivo).sort(), ['contrato.rem', 'empenho.rem']);
+    assert.match(await pagina.textContent('#rotulo-geral'), /^2 de 2 arquivo/);
+    await pagina.context().close();
+  });
+
   test('só com o teclado: entrar, escolher, gerar, abrir o log', async () => {
     pagina = await novaPagina(1024, 600);
     const tabAte = async (seletor, limite = 60) => {
