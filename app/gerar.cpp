@@ -258,16 +258,7 @@ QString lerArgumentos(const QStringList& args, Argumentos& a, bool& ajuda)
             if (ok) {
                 a.grupos = {false, false, false, false};
                 for (const QString& gr : grupos.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
-                    const QString n = gr.trimmed().toLower();
-                    if (n == QLatin1String("orcamento"))
-                        a.grupos.orcamento = true;
-                    else if (n == QLatin1String("contabil"))
-                        a.grupos.contabil = true;
-                    else if (n == QLatin1String("execucao"))
-                        a.grupos.execucao = true;
-                    else if (n == QLatin1String("juridico"))
-                        a.grupos.juridico = true;
-                    else
+                    if (!marcarGrupo(a.grupos, gr))
                         return QStringLiteral("Grupo desconhecido: \"%1\" (use orcamento, contabil, execucao, juridico).").arg(gr);
                 }
                 // Sem grupo não há remessa: recusada aqui, antes de abrir a base, e nunca trava o diário.

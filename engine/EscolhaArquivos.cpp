@@ -4,6 +4,19 @@
 
 namespace xanto {
 
+bool marcarGrupo(GruposEscolhidos& grupos, const QString& nome)
+{
+    const QString n = nome.trimmed().toLower();
+    bool* alvo = n == QLatin1String("orcamento")  ? &grupos.orcamento
+                 : n == QLatin1String("contabil") ? &grupos.contabil
+                 : n == QLatin1String("execucao") ? &grupos.execucao
+                 : n == QLatin1String("juridico") ? &grupos.juridico
+                                                  : nullptr;
+    if (alvo)
+        *alvo = true;
+    return alvo != nullptr;
+}
+
 const QStringList& listaContabil()
 {
     static const QStringList l{QStringLiteral("CONTAS"), QStringLiteral("MOVCONINICIAL"), QStringLiteral("MOVCONMENSAL"),

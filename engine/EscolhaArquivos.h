@@ -16,6 +16,10 @@ struct GruposEscolhidos {
     bool juridico = true;
 };
 
+// Marca o grupo pelo nome da linha de comando e da API (orcamento, contabil, execucao, juridico;
+// sem distinção de maiúsculas); false para um nome desconhecido.
+bool marcarGrupo(GruposEscolhidos& grupos, const QString& nome);
+
 struct EntradaEscolha {
     QString texto;       // nome sem extensão, talvez com " (Vetado)" etc.
     bool marcada = false;

@@ -5,6 +5,7 @@
 set -eu
 raiz=$(cd "$(dirname "$0")/.." && pwd)
 "$raiz/scripts/instalar.sh"
+"$raiz/scripts/navegador.sh" || echo "ATENÇÃO: Chromium ou playwright-core não instalados (scripts/navegador.sh); os testes da página serão pulados." >&2
 "$raiz/scripts/compilar.sh"
 build=${XANTO_BUILD:-$raiz/build}
 

@@ -1,5 +1,5 @@
 #pragma once
-// Ícones do Xanto, desenhados aqui mesmo (sem arquivos de imagem de terceiros), e os títulos das janelas.
+// Ícones do Xanto (SVG desenhados para o Xanto, os mesmos que a página do xanto-web mostra) e os títulos das janelas.
 #include "engine/Observador.h"
 
 #include <QIcon>

@@ -34,6 +34,8 @@ cat >"$tmp/esperados" <<'FIM'
 ./usr/bin/xanto
 ./usr/bin/xanto-conferir
 ./usr/bin/xanto-gerar
+./usr/bin/xanto-web
+./usr/lib/systemd/system/xanto-web.service
 ./usr/share/applications/xanto.desktop
 ./usr/share/doc/xanto/README.md
 ./usr/share/doc/xanto/changelog.gz
@@ -62,6 +64,9 @@ Depends|libfbclient2
 Depends|libqt6core6
 Depends|libqt6widgets6
 Depends|libqt6printsupport6
+Depends|libsodium23
+Depends|libzip4
+Depends|libqt6httpserver6
 Recommends|firebird3.0-server-core
 Recommends|qt6-translations-l10n
 Section|misc
@@ -91,6 +96,14 @@ for programa in xanto xanto-gerar xanto-conferir; do
 done
 grep -qx 'Exec=xanto' "$tmp/raiz/usr/share/applications/xanto.desktop" || falha "xanto.desktop sem Exec=xanto"
 grep -qx 'Icon=xanto' "$tmp/raiz/usr/share/applications/xanto.desktop" || falha "xanto.desktop sem Icon=xanto"
+
+# O serviço: roda como o usuário de sistema xanto, que o postinst cria; a unidade não é habilitada.
+grep -qx 'User=xanto' "$tmp/raiz/usr/lib/systemd/system/xanto-web.service" || falha "xanto-web.service sem User=xanto"
+dpkg-deb -e "$deb" "$tmp/controle"
+grep -q 'adduser --system' "$tmp/controle/postinst" || falha "postinst sem o usuário de sistema do xanto-web"
+if grep -q 'enable' "$tmp/controle/postinst"; then falha "postinst habilita o xanto-web"; fi
+ajuda=$("$tmp/raiz/usr/bin/xanto-web" --help 2>&1) || falha "xanto-web --help terminou com erro"
+case "$ajuda" in "Uso: xanto-web "*) ;; *) falha "xanto-web --help: $ajuda" ;; esac
 
 [ "$falhas" -eq 0 ] || exit 1
 echo "Pacote $(basename "$deb") conferido."
