@@ -37,7 +37,7 @@ for programa in isql-fb gfix /usr/bin/time cmake ninja; do
 done
 command -v /usr/bin/time >/dev/null 2>&1 || apt-get install -y -q time >/dev/null
 
-echo "== Compilação Release em $build"
+echo "== Compilação em $build"
 # Uma compilação já configurada (a do desenvolvimento, por exemplo) é usada como está.
 [ -f "$build/CMakeCache.txt" ] || cmake -S "$raiz" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DXANTO_TESTES=OFF >/dev/null
 cmake --build "$build" --target xanto-gerar xanto-criar-base xanto_engine >/dev/null

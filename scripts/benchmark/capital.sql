@@ -14,7 +14,8 @@
 --   nas parcelas anuladas, e 300.000 outros lançamentos de receita; 6.000 processos de compra
 --   (licitações, dispensas, atas) com 15 itens cada, uma ou duas sessões de 4 participantes, duas
 --   publicações e as certidões; 20.000 produtos; 4.000 contratos com a dotação e 1.500 aditivos;
---   2.000 cotações de 10 itens e 3 fornecedores; 400 transferências voluntárias.
+--   2.000 cotações de 10 itens e 3 fornecedores (de um processo em três); 400 transferências
+--   voluntárias. Um empenho em três aponta um processo de compra, um em quatro um contrato.
 -- É o que o tribunal recebe de Manaus num ano: dezenas de milhares de empenhos, liquidações e
 -- pagamentos, milhares de contratos e de processos de compra. As retenções ficam concentradas em
 -- poucas fichas, como numa prefeitura de verdade (INSS, IRRF, ISS e as consignações da folha):
@@ -56,6 +57,13 @@ BEGIN
     INSERT INTO RECDIS (FICHA, EMPRESA, CODRE, EXTRA) VALUES (9100 + :i, 1, '1990.' || LPAD(:i, 2, '0') || '.00.00', 'N');
     i = i + 1;
   END
+  -- As dez contas bancárias dos pagamentos.
+  i = 0;
+  WHILE (i < 10) DO
+  BEGIN
+    INSERT INTO DESCON (CONTA, BANCO, AGENCIA) VALUES ('12000-' || :i, '001', '35' || LPAD(:i, 2, '0'));
+    i = i + 1;
+  END
 END^
 
 -- Empenhos, liquidações, parcelas, ordens, rateios, retenções e as receitas delas.
@@ -90,9 +98,16 @@ BEGIN
     dia = DATEADD(MOD(r, 26) DAY TO DATEADD(mes - 1 MONTH TO DATE '2016-01-01'));
     ficha = 100000 + MOD(r / 7, fichas);
     valor = MOD(r, 500000) / 100.00 + 100;
-    INSERT INTO DESPES (PKEMP, FICHA, CODIF, HISTO, DATAE, VADEM, TPEM, NEMPG, CATEGORIA, GRUPO, MODALIDADE, ELEMENTO, DESDOBRO)
+    -- Um empenho em três vem de um processo de compra, um em quatro de um contrato, um em cem de
+    -- uma transferência voluntária.
+    INSERT INTO DESPES (PKEMP, FICHA, CODIF, HISTO, DATAE, VADEM, TPEM, NEMPG, CATEGORIA, GRUPO, MODALIDADE, ELEMENTO, DESDOBRO,
+                        NUMLIC, CONTRATO, CONVENIO, PRODU)
     VALUES (:pk, :ficha, 10001 + MOD(:r / 11, 5000), '1', :dia, :valor, IIF(MOD(:r, 3) = 0, '1', '3'), LPAD(:pk, 6, '0'),
-            '3', '3', '90', LPAD(30 + MOD(:r / 13, 30), 2, '0'), '00');
+            '3', '3', '90', LPAD(30 + MOD(:r / 13, 30), 2, '0'), '00',
+            IIF(MOD(:e, 3) = 0, 200000 + MOD(:r / 59, CAST(6000 * @ESCALA@ AS INTEGER)), NULL),
+            IIF(MOD(:e, 4) = 1, 'C' || LPAD(MOD(:r / 61, CAST(4000 * @ESCALA@ AS INTEGER)), 5, '0') || '/2016', NULL),
+            IIF(MOD(:e, 100) = 7, 400000 + MOD(:r / 67, CAST(400 * @ESCALA@ AS INTEGER)), NULL),
+            'EMPENHO DE CARGA PARA DESPESA ORDINARIA DA SECRETARIA');
     nliq = IIF(MOD(r / 17, 5) = 0, 2, 1);
     liq = 1;
     sub = 1;
@@ -210,8 +225,10 @@ BEGIN
     it = 1;
     WHILE (it <= 15) DO
     BEGIN
-      INSERT INTO CADPROLIC (NUMLIC, ITEM, ITEM_AG, LOTELIC, CADPRO, QUAN1, VAMED1, CODCCUSTO)
-      VALUES (200000 + :l, :it, :it, '1', 'P' || LPAD(MOD(:r / 11 + :it * 97, :produtos), 8, '0'), 10 + :it, 12.5 + :it, '1');
+      -- Um processo em três com cotação de preços (os seus dez primeiros itens).
+      INSERT INTO CADPROLIC (NUMLIC, ITEM, ITEM_AG, LOTELIC, CADPRO, QUAN1, VAMED1, CODCCUSTO, NUMORC)
+      VALUES (200000 + :l, :it, :it, '1', 'P' || LPAD(MOD(:r / 11 + :it * 97, :produtos), 8, '0'), 10 + :it, 12.5 + :it, '1',
+              IIF(MOD(:l, 3) = 0 AND :it <= 10, 300000 + :l / 3, NULL));
       it = it + 1;
     END
     sessoes = IIF(MOD(r / 13, 3) = 0, 2, 1);
