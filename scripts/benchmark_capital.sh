@@ -15,8 +15,8 @@
 # O que faz: compila em Release; sobe o servidor Firebird desta máquina (scripts/servidor_firebird.sh);
 # na primeira vez monta a demonstração e carrega nela o diário grande (scripts/benchmark/diario_grande.sql)
 # e os outros grupos de uma capital (scripts/benchmark/capital.sql); depois mede março da entidade 1:
-#   - a leitura de referência: um SELECT das linhas do mês de cada tabela com data que os quatro
-#     grupos leem, e as tabelas sem data inteiras (isql, saída descartada), embutido e pelo servidor;
+#   - a leitura de referência: um SELECT das linhas do mês de cada tabela que os quatro grupos leem
+#     (as pequenas inteiras; isql, saída descartada), embutido e pelo servidor;
 #   - os quatro grupos juntos, cada grupo sozinho, e o tempo de cada arquivo (o intervalo entre as
 #     linhas que o xanto-gerar escreve ao fechar cada um), pelo motor embutido;
 #   - os quatro grupos pelo servidor com atraso, com as idas e voltas contadas pelo procurador;
@@ -78,97 +78,110 @@ rm -rf "$saida"
 mkdir -p "$saida"
 
 contagem="$trabalho/contagem.txt"
-pid_proxy=""
-parar_proxy() { [ -n "$pid_proxy" ] && kill "$pid_proxy" 2>/dev/null && wait "$pid_proxy" 2>/dev/null || true; pid_proxy=""; }
-trap parar_proxy EXIT
-iniciar_proxy() {
-  parar_proxy
-  "$proxy" "$porta" 3050 "$atraso" "$contagem" &
-  pid_proxy=$!
-  sleep 0.5
-}
-viagens() { sleep 0.3; cut -d' ' -f1 "$contagem"; }
-campo_time() { sed -n "s/^[[:space:]]*$1: //p" "$2"; }
-segundos() { echo "$1" | awk -F: '{ if (NF == 3) print $1 * 3600 + $2 * 60 + $3; else print $1 * 60 + $2 }'; }
-razao() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.1f", a / b }'; }
+. "$raiz/scripts/benchmark/comum.sh"
 
 # Roda o xanto-gerar; deixa em $t (s) e $mem (MB) o tempo e a memória máxima, e em $destino.linhas
-# cada linha da saída com o instante em que chegou (para o tempo de cada arquivo).
+# cada linha da saída com o instante em que chegou (para o tempo de cada arquivo). Devolve 1 quando
+# a geração não terminou.
 medir_gerar() {
   local programa=$1 destino=$2
   shift 2
   rm -rf "$destino"
   mkdir -p "$destino"
-  local codigo=0
   /usr/bin/time -v -o "$destino.time" "$gerar" --pasta-programa "$programa" --entidade 1 --mes 03 --destino "$destino" "$@" 2>&1 |
-    while IFS= read -r l; do printf '%s %s\n' "$(date +%s.%N)" "$l"; done >"$destino.linhas" || codigo=$?
+    while IFS= read -r l; do printf '%s %s\n' "$(date +%s.%N)" "$l"; done >"$destino.linhas" || true
+  local codigo
   codigo=$(sed -n 's/^[[:space:]]*Exit status: //p' "$destino.time")
-  # 1 = arquivos com erro de validação: a geração terminou.
-  if [ "${codigo:-0}" -gt 1 ]; then
-    cat "$destino.linhas" >&2
-    exit "$codigo"
-  fi
   t=$(segundos "$(campo_time 'Elapsed (wall clock) time (h:mm:ss or m:ss)' "$destino.time")")
   mem=$(($(campo_time 'Maximum resident set size (kbytes)' "$destino.time") / 1024))
+  # 1 = arquivos com erro de validação: a geração terminou.
+  [ "${codigo:-0}" -le 1 ]
 }
 
-# A leitura de referência: as linhas do mês de cada tabela com data, as outras inteiras.
+# O servidor desta máquina é de todos os que trabalham nela, e os testes de servidor dos outros o
+# reiniciam: a medição pelo servidor que cai junto com um reinício é repetida (até três vezes). Uma
+# queda sem reinício é do Xanto, e para a medição.
+pelo_servidor() {
+  local tentativa pid
+  for tentativa in 1 2 3; do
+    pid=$(pidof firebird || true)
+    iniciar_proxy
+    if "$@"; then
+      return 0
+    fi
+    parar_proxy
+    if [ "$(pidof firebird || true)" = "$pid" ]; then
+      echo "A medição pelo servidor falhou (veja $trabalho/saida)." >&2
+      exit 1
+    fi
+    echo "(o servidor foi reiniciado durante a medição; repetindo)" >&2
+    sleep 5
+  done
+  echo "O servidor foi reiniciado em todas as tentativas." >&2
+  exit 1
+}
+
+# A leitura de referência: as linhas do mês de cada tabela com data; as que não têm data e pendem
+# de uma que tem (retenções e ordens das parcelas, itens e licitantes dos processos, dotação dos
+# contratos), as linhas das do mês; as pequenas inteiras. O isql percorre a tabela filha inteira,
+# mas só escreve as linhas do mês, como o Xanto.
 ini="DATE '2016-03-01'"
 fim="DATE '2016-04-01'"
+mes() { echo "$1 >= $ini AND $1 < $fim"; }
 {
   for par in CONDIA_TCE:DATAE DESPES:DATAE VIEWLIQ:DATAE DESSUB:DTPAG ORDPAG:DTPAG RATEIO_PAGAMENTO:DTLAN RECEIT:DTLAN \
     DESALD:DTLAN CADLIC:DATAE CONTRATOS:DTASSI CONTRATOSADITAMENTO:DTLAN PUBLICLIC:DTPUB CADCONV:DATA CADCONVADITAMENTO:DTLAN \
     DESFORCRC:DATAEMICRC; do
-    echo "SELECT * FROM ${par%%:*} WHERE ${par#*:} >= $ini AND ${par#*:} < $fim;"
+    echo "SELECT * FROM ${par%%:*} WHERE $(mes "${par#*:}");"
   done
+  for tabela in DESCSUB SUBORD; do
+    echo "SELECT X.* FROM $tabela X WHERE EXISTS (SELECT 1 FROM DESSUB P WHERE P.PKEMP = X.PKEMP AND P.NUMSUB = X.NUMSUB AND $(mes P.DTPAG));"
+  done
+  for tabela in CADPROLIC PROLICS CADLIC_SESSAO CADPRO CADPRO_STATUS DESFORCRC_LIC; do
+    echo "SELECT X.* FROM $tabela X WHERE EXISTS (SELECT 1 FROM CADLIC L WHERE L.NUMLIC = X.NUMLIC AND $(mes L.DATAE));"
+  done
+  echo "SELECT X.* FROM CONTRATOS_DOTACAO X WHERE EXISTS (SELECT 1 FROM CONTRATOS C WHERE C.CODIGO = X.CONTRATO AND $(mes C.DTASSI));"
   for tabela in CONPLA_TCE DESDIS TABEMPRESA DESFOR RECDIS RECTAB TABPROJATIV TABPROGRAMA DESCON DESORC RECORC RECORC_DEDUCOES \
-    TABCATEC DESHIS CADDECRETO CENTROCUSTO PARAMCOPRAS CADCLI DESCSUB SUBORD CADPROLIC PROLICS CADLIC_SESSAO CADEST CADPRO \
-    CADPRO_STATUS CADLICITACAO CONTRATOS_DOTACAO CADORC ICADORC FCADORC VCADORC DESFORCRC_LIC DESFOR_ATIVIDADES DESFOR_ATIV; do
+    TABCATEC DESHIS CADDECRETO CENTROCUSTO PARAMCOPRAS CADCLI CADEST CADLICITACAO CADORC ICADORC FCADORC VCADORC \
+    DESFOR_ATIVIDADES DESFOR_ATIV; do
     echo "SELECT * FROM $tabela;"
   done
 } >"$trabalho/referencia.sql"
 medir_referencia() {
-  local banco=$1 i0 i1
+  local banco=$1 i0 i1 codigo=0
   i0=$(date +%s%N)
-  ISC_USER=$usuario ISC_PASSWORD=$senha isql-fb -q -ch WIN1252 "$banco" -i "$trabalho/referencia.sql" >/dev/null
+  ISC_USER=$usuario ISC_PASSWORD=$senha isql-fb -q -bail -ch WIN1252 "$banco" -i "$trabalho/referencia.sql" >/dev/null || codigo=$?
   i1=$(date +%s%N)
   ref=$(awk -v a="$i0" -v b="$i1" 'BEGIN { printf "%.2f", (b - a) / 1e9 }')
+  return $codigo
 }
+medir_referencia_servidor() { medir_referencia "127.0.0.1/$porta:$base" && v_ref=$(viagens); }
+medir_gerar_servidor() { medir_gerar "$trabalho/servidor" "$saida/servidor" && v=$(viagens); }
 
 echo
 echo "== Medições (março, entidade 1)"
+echo
+echo "| | caso | geração | leitura de referência | razão | idas e voltas | memória máxima |"
+echo "|---|---|---|---|---|---|---|"
 medir_referencia "$base"
 ref_embutido=$ref
-iniciar_proxy
-medir_referencia "127.0.0.1/$porta:$base"
-v_ref=$(viagens)
-ref_servidor=$ref
-parar_proxy
-
-linhas=()
-medir_gerar "$trabalho/programa2016" "$saida/embutido"
-linhas+=("| 4 grupos | embutido, mesma máquina | ${t} s | ${ref_embutido} s | $(razao "$t" "$ref_embutido") | - | ${mem} MB |")
+medir_gerar "$trabalho/programa2016" "$saida/embutido" || { cat "$saida/embutido.linhas" >&2; exit 1; }
+echo "| 4 grupos | embutido, mesma máquina | ${t} s | ${ref_embutido} s | $(razao "$t" "$ref_embutido") | - | ${mem} MB |"
 for grupo in orcamento contabil execucao juridico; do
-  medir_gerar "$trabalho/programa2016" "$saida/$grupo" --grupos "$grupo"
-  linhas+=("| $grupo | embutido | ${t} s | - | - | - | ${mem} MB |")
+  medir_gerar "$trabalho/programa2016" "$saida/$grupo" --grupos "$grupo" || { cat "$saida/$grupo.linhas" >&2; exit 1; }
+  echo "| $grupo | embutido | ${t} s | - | - | - | ${mem} MB |"
 done
+pelo_servidor medir_referencia_servidor
+ref_servidor=$ref
+pelo_servidor medir_gerar_servidor
+parar_proxy
+echo "| 4 grupos | servidor, ida e volta de $((2 * atraso)) ms | ${t} s | ${ref_servidor} s | $(razao "$t" "$ref_servidor") | ${v} (referência: ${v_ref}) | ${mem} MB |"
+
 # Cada arquivo: do fim do anterior (ou da primeira linha da geração) ao seu fim.
 lentos() {
   awk '$2 ~ /\.rem$/ { if (ant) printf "%.2f s  %s  %s linhas\n", $1 - ant, $2, $3; ant = $1; next } !ant && NF > 1 { ant = $1 }' "$1" |
     sort -rn | head -10
 }
-
-iniciar_proxy
-medir_gerar "$trabalho/servidor" "$saida/servidor"
-linhas+=("| 4 grupos | servidor, ida e volta de $((2 * atraso)) ms | ${t} s | ${ref_servidor} s | $(razao "$t" "$ref_servidor") | $(viagens) (referência: ${v_ref}) | ${mem} MB |")
-parar_proxy
-
-diff -r -x REMESSA.json "$saida/embutido" "$saida/servidor" >/dev/null || { echo "ARQUIVOS DIFERENTES entre embutido e servidor" >&2; exit 1; }
-
-echo
-echo "| | caso | geração | leitura de referência | razão | idas e voltas | memória máxima |"
-echo "|---|---|---|---|---|---|---|"
-printf '%s\n' "${linhas[@]}"
 echo
 echo "Os dez arquivos mais lentos, embutido:"
 lentos "$saida/embutido.linhas"
@@ -176,4 +189,5 @@ echo
 echo "Os dez arquivos mais lentos, servidor com atraso:"
 lentos "$saida/servidor.linhas"
 echo
+diff -r -x REMESSA.json "$saida/embutido" "$saida/servidor" >/dev/null || { echo "ARQUIVOS DIFERENTES entre embutido e servidor" >&2; exit 1; }
 echo "Arquivos iguais byte a byte pelo embutido e pelo servidor ($(cat "$saida/embutido"/*.rem | wc -l) linhas em $(ls "$saida/embutido"/*.rem | wc -l) arquivos)."
