@@ -70,4 +70,9 @@ QString intervaloDoMes(const QString& coluna, const QString& MES, const QString&
         .arg(coluna, inicio.toString(formato), inicio.addMonths(1).toString(formato));
 }
 
+QString intervaloDoMesNaGeracao(const QString& coluna, const QString& MES, const QString& Mexer)
+{
+    return formaConsultas() == FormaConsultas::Literal ? QString() : intervaloDoMes(coluna, MES, Mexer);
+}
+
 } // namespace xanto

@@ -52,4 +52,7 @@ void definirFormaConsultas(FormaConsultas forma);
 // (a consulta fica só com os EXTRACT, como está).
 QString intervaloDoMes(const QString& coluna, const QString& MES, const QString& Mexer);
 
+// O mesmo intervalo só na forma da geração; na literal, vazio (a consulta fica com os EXTRACT).
+QString intervaloDoMesNaGeracao(const QString& coluna, const QString& MES, const QString& Mexer);
+
 } // namespace xanto

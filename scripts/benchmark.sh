@@ -78,21 +78,7 @@ echo "carga do diário: $(($(date +%s) - inicio)) s, base com $(du -m "$base" | 
 chmod -R a+rwX "$trabalho"
 
 contagem="$trabalho/contagem.txt"
-pid_proxy=""
-parar_proxy() { [ -n "$pid_proxy" ] && kill "$pid_proxy" 2>/dev/null && wait "$pid_proxy" 2>/dev/null || true; pid_proxy=""; }
-trap parar_proxy EXIT
-iniciar_proxy() {
-  parar_proxy
-  "$proxy" "$porta" 3050 "$atraso" "$contagem" &
-  pid_proxy=$!
-  sleep 0.5
-}
-viagens() { sleep 0.3; cut -d' ' -f1 "$contagem"; }
-
-campo_time() { sed -n "s/^[[:space:]]*$1: //p" "$2"; }
-segundos() { # m:ss.cc ou h:mm:ss
-  echo "$1" | awk -F: '{ if (NF == 3) print $1 * 3600 + $2 * 60 + $3; else print $1 * 60 + $2 }'
-}
+. "$raiz/scripts/benchmark/comum.sh"
 
 # Roda o xanto-gerar e deixa em $t (s), $mem (MB) o tempo e a memória máxima.
 medir_gerar() {
@@ -123,7 +109,6 @@ medir_referencia() {
   ref=$(awk -v a="$i0" -v b="$i1" 'BEGIN { printf "%.2f", (b - a) / 1e9 }')
 }
 
-razao() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.1f", a / b }'; }
 
 echo
 echo "== Medições (março, entidade 1)"

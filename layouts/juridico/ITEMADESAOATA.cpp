@@ -38,7 +38,9 @@ void ITEMADESAOATA(Geracao& g)
                        "A.CADPRO, B.empresa, C.unid1 AS \"UNID\", C.disc1 AS \"NOME\", A.vamed1 AS \"VALOR\" "
                        "FROM cadprolic A INNER JOIN CADLIC B ON B.numlic = A.numlic INNER JOIN CADEST C ON C.cadpro = A.cadpro "
                        "LEFT JOIN TABEMPRESA ENT ON ENT.EMPRESA = B.EMPRESA WHERE ") +
-        QStringLiteral("EXTRACT(MONTH FROM B.datae) = ") + g.ctx.MES + QStringLiteral("  AND EXTRACT(YEAR FROM B.datae) = ") + g.ctx.Mexer;
+        QStringLiteral("EXTRACT(MONTH FROM B.datae) = ") + g.ctx.MES + QStringLiteral("  AND EXTRACT(YEAR FROM B.datae) = ") + g.ctx.Mexer +
+        // O índice da data de abertura escolhe os processos do mês (só com os EXTRACT, o cadastro inteiro).
+        intervaloDoMesNaGeracao(QStringLiteral("B.DATAE"), g.ctx.MES, g.ctx.Mexer);
     g.gerarPorLeiaute(ITEMADESAOATA_REM, sql, true, licitacao::verificarUnidadeProduto);
 }
 

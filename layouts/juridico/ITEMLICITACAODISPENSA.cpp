@@ -41,7 +41,9 @@ void ITEMLICITACAODISPENSA(Geracao& g)
                        "(SELECT MAX(SE.SESSAO) FROM CADLIC_SESSAO SE WHERE SE.NUMLIC = B.NUMLIC) "
                        "INNER JOIN DESFOR D ON D.CODIF = S.CODIF "
                        "WHERE B.modlic IN ('DIS1','DIS8','INE9')") +
-        QStringLiteral("  AND EXTRACT(MONTH FROM B.datae) = ") + g.ctx.MES + QStringLiteral("  AND EXTRACT(YEAR FROM B.datae) = ") + g.ctx.Mexer;
+        QStringLiteral("  AND EXTRACT(MONTH FROM B.datae) = ") + g.ctx.MES + QStringLiteral("  AND EXTRACT(YEAR FROM B.datae) = ") + g.ctx.Mexer +
+        // O índice da data de abertura escolhe os processos do mês (só com os EXTRACT, o cadastro inteiro).
+        intervaloDoMesNaGeracao(QStringLiteral("B.DATAE"), g.ctx.MES, g.ctx.Mexer);
     g.gerarPorLeiaute(ITEMLICITACAODISPENSA_REM, sql, true, licitacao::verificarUnidadeProduto);
 }
 

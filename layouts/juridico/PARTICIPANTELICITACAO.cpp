@@ -1,5 +1,6 @@
 // participantelicitacao.rem: os participantes da última sessão de cada processo de compra aberto
 // no mês, exceto os de compra direta (comp '5' e '6').
+#include "engine/Consulta.h"
 #include "engine/Geracao.h"
 
 namespace xanto {
@@ -33,7 +34,10 @@ void PARTICIPANTELICITACAO(Geracao& g)
                        "(SELECT MAX(SE.SESSAO) FROM CADLIC_SESSAO SE WHERE SE.NUMLIC = E.NUMLIC) "
                        "INNER JOIN desfor C ON C.codif = E.codif "
                        "WHERE A.comp NOT IN ('5', '6') AND ") +
-        QStringLiteral("EXTRACT(MONTH FROM A.DATAE) = ") + g.ctx.MES + QStringLiteral("  AND EXTRACT(YEAR FROM A.DATAE) = ") + g.ctx.Mexer;
+        QStringLiteral("EXTRACT(MONTH FROM A.DATAE) = ") + g.ctx.MES + QStringLiteral("  AND EXTRACT(YEAR FROM A.DATAE) = ") + g.ctx.Mexer +
+        // O intervalo deixa o índice da data de abertura escolher os processos do mês; só com os
+        // EXTRACT o Firebird lê o cadastro inteiro, e numa base grande muda de plano.
+        intervaloDoMesNaGeracao(QStringLiteral("A.DATAE"), g.ctx.MES, g.ctx.Mexer);
     g.gerarPorLeiaute(PARTICIPANTELICITACAO_REM, sql);
 }
 

@@ -2,6 +2,7 @@
 // base pequena: liquidações pela data do lançamento, pagamentos pela data do rateio, anulações com
 // a liquidação e a ordem de origem, somas, contas pagadoras, fichas extraorçamentárias e outras
 // entidades de fora, e cada linha na sua largura.
+#include "apoio/DuasFormas.h"
 #include "apoio/Instalacao.h"
 
 #include <gtest/gtest.h>
@@ -246,6 +247,20 @@ TEST(LiquidacaoPagamento, OutraEntidadeSoVeOsSeus)
               QStringList{emp4 + QStringLiteral("00001") + QStringLiteral("00504") + QStringLiteral("00508") + QStringLiteral("0000000000008.00") +
                           QStringLiteral("20160313") + QStringLiteral("NS")});
     EXPECT_TRUE(r.log.isEmpty());
+}
+
+// Partindo das liquidações (e não das fichas de despesa) as anulações são as mesmas, byte a byte:
+// a anulada em parte, a sem liquidação de origem, a de fevereiro, a extraorçamentária, a da outra
+// entidade.
+TEST(LiquidacaoPagamento, AnulacoesMesmosBytesNasDuasFormas)
+{
+    Instalacao inst;
+    prepararExecucao(inst);
+    const int linhas = teste::conferirDuasFormas(inst, kAnulLiq,
+                                                 {{QStringLiteral("1"), QStringLiteral("02")},
+                                                  {QStringLiteral("1"), QStringLiteral("03")},
+                                                  {QStringLiteral("2"), QStringLiteral("03")}});
+    EXPECT_GE(linhas, 4);
 }
 
 } // namespace

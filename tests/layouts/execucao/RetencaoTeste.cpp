@@ -2,12 +2,14 @@
 // data da ordem de pagamento, anulações que se compensam no mesmo dia ou saem negativas em outro,
 // conta da retenção (do TCE na ficha extraorçamentária, patrimonial no lançamento de receita),
 // exercício da remessa no campo 5, filtro da entidade; e pagamentoretencaoempenho.rem, vetado.
+#include "apoio/DuasFormas.h"
 #include "apoio/Instalacao.h"
 
 #include <gtest/gtest.h>
 
 using namespace xanto;
 using teste::Instalacao;
+using teste::conferirDuasFormas;
 
 namespace {
 
@@ -156,9 +158,8 @@ TEST(RetencaoEmpenho, Desde2015MesEEntidade)
 
 // Exercício 2014: as retenções vêm dos rateios do pagamento, pela data do rateio, e o rateio de
 // desconto não duplica a retenção; a anulação sai como está, negativa, na sua data.
-TEST(RetencaoEmpenho, Em2014PelosRateiosSemDescontos)
+void preparar2014(Instalacao& inst)
 {
-    Instalacao inst(QStringLiteral("2014"));
     prepararBase(inst, 2014);
     inst.sql(QStringLiteral("INSERT INTO DESCON (CONTA, BANCO, AGENCIA) VALUES ('12345-6', '001', '3563')"));
     const Parcela parcelas[] = {
@@ -183,6 +184,13 @@ TEST(RetencaoEmpenho, Em2014PelosRateiosSemDescontos)
         inst.sql(QStringLiteral("INSERT INTO RATEIO_PAGAMENTO (EMPRESA, PKEMP, NUMSUB, ORDPG, DTLAN, CONTA, VALOR, CHEQN) VALUES (?, ?, ?, ?, ?, '12345-6', ?, ?)"),
                  {r.empresa, r.pkemp, r.numsub, r.ordpg, QString::fromLatin1(r.data), QString::fromLatin1(r.valor), QString::fromLatin1(r.cheque)});
 
+}
+
+TEST(RetencaoEmpenho, Em2014PelosRateiosSemDescontos)
+{
+    Instalacao inst(QStringLiteral("2014"));
+    preparar2014(inst);
+
     auto r = inst.gerar(QStringLiteral("1"), QStringLiteral("01"), {kRet});
     QStringList linhas = inst.linhas(QStringLiteral("retencaoempenho.rem"));
     linhas.sort();
@@ -197,6 +205,84 @@ TEST(RetencaoEmpenho, Em2014PelosRateiosSemDescontos)
     const QStringList entidade2 = inst.linhas(QStringLiteral("retencaoempenho.rem"));
     ASSERT_EQ(entidade2.size(), 1);
     EXPECT_EQ(entidade2[0].mid(63, 29), QStringLiteral("0000000000012.00") + QStringLiteral("20140115") + QStringLiteral("00701"));
+}
+
+// A consulta da geração (as retenções do mês primeiro, os lançamentos de receita só das suas
+// chaves) e a das regras dão os mesmos bytes. Além da base dos outros testes: uma retenção com três
+// lançamentos de receita (dois na mesma conta patrimonial: soma duas vezes ali, uma na outra), uma
+// em ficha orçamentária sem lançamento (conta vazia), uma parcela sem ordem e a anulação dela (sem
+// entidade: o filtro a tira), uma parcela de janeiro com a ordem de fevereiro, uma parcela com
+// duas ordens em meses diferentes, a anulação em janeiro de um pagamento de dezembro, e uma
+// segunda parcela na mesma ordem, data e conta, que soma na linha da primeira.
+TEST(RetencaoEmpenho, MesmosBytesNasDuasFormas)
+{
+    {
+        Instalacao inst(QStringLiteral("2015"));
+        preparar2015(inst);
+        inst.sql(QStringLiteral("INSERT INTO RECDIS (FICHA, EMPRESA, CODRE, EXTRA) VALUES (3, 1, '1113.05.00.00', 'N')"));
+        const Parcela parcelas[] = {
+            {1, 14, 1, 0, "2015-01-22", 604, 1, {{2, "30.00"}}},
+            {1, 15, 1, 0, "2015-01-23", 605, 1, {{3, "8.00"}, {8001, "4.00"}}},
+            {1, 16, 1, 0, "2015-01-24", 0, 1, {{8001, "9.00"}}},
+            {1, 17, 1, 16, "2015-01-26", 0, 1, {{8001, "-9.00"}}},
+            {1, 18, 1, 0, "2015-01-30", 0, 1, {{8001, "6.00"}}},
+            {1, 19, 1, 0, "2015-01-25", 0, 1, {{2, "11.00"}}},
+            {2, 11, 1, 0, "2014-12-20", 607, 1, {{8001, "25.00"}}},
+            {2, 12, 1, 11, "2015-01-05", 0, 1, {{8001, "-25.00"}}},
+            {1, 20, 1, 0, "2015-01-15", 0, 1, {{8001, "5.00"}}},
+        };
+        for (const Parcela& p : parcelas)
+            inserir(inst, p);
+        inst.sql(QStringLiteral("INSERT INTO RECEIT (NLANC, FICHA, VAREC, DTLAN, PKEMP, NUMSUB, BALCO_PATRIM) VALUES "
+                                "(9001, 2, 30, '2015-01-22', 1, 14, '113510200')"));
+        inst.sql(QStringLiteral("INSERT INTO RECEIT (NLANC, FICHA, VAREC, DTLAN, PKEMP, NUMSUB, BALCO_PATRIM) VALUES "
+                                "(9002, 2, 30, '2015-01-22', 1, 14, '113510100')"));
+        inst.sql(QStringLiteral("INSERT INTO SUBORD (PKEMP, NUMSUB, ORDPG) VALUES (1, 18, 606)"));
+        inst.sql(QStringLiteral("INSERT INTO ORDPAG (ORDPG, EMPRESA, DTPAG) VALUES (606, 1, '2015-02-02')"));
+        inst.sql(QStringLiteral("INSERT INTO SUBORD (PKEMP, NUMSUB, ORDPG) VALUES (1, 19, 608)"));
+        inst.sql(QStringLiteral("INSERT INTO SUBORD (PKEMP, NUMSUB, ORDPG) VALUES (1, 19, 609)"));
+        inst.sql(QStringLiteral("INSERT INTO ORDPAG (ORDPG, EMPRESA, DTPAG) VALUES (608, 1, '2015-01-25')"));
+        inst.sql(QStringLiteral("INSERT INTO ORDPAG (ORDPG, EMPRESA, DTPAG) VALUES (609, 1, '2015-03-02')"));
+        inst.sql(QStringLiteral("INSERT INTO SUBORD (PKEMP, NUMSUB, ORDPG) VALUES (1, 20, 601)"));
+        const int linhas = conferirDuasFormas(inst, kRet,
+                                              {{QStringLiteral("1"), QStringLiteral("01")},
+                                               {QStringLiteral("1"), QStringLiteral("02")},
+                                               {QStringLiteral("1"), QStringLiteral("03")},
+                                               {QStringLiteral("2"), QStringLiteral("01")}});
+        EXPECT_GE(linhas, 12);
+
+        // A retenção de 30,00 com três lançamentos: 60,00 na conta dos dois iguais, 30,00 na outra;
+        // a de ficha orçamentária sem lançamento sai com a conta em branco.
+        inst.gerar(QStringLiteral("1"), QStringLiteral("01"), {kRet});
+        QStringList valores;
+        for (const QString& l : inst.linhas(QStringLiteral("retencaoempenho.rem")))
+            if (l.mid(87, 5) == QLatin1String("00604") || l.mid(87, 5) == QLatin1String("00605"))
+                valores.append(l.mid(87, 5) + QLatin1Char(' ') + l.mid(29, 34).trimmed() + QLatin1Char(' ') + l.mid(63, 16));
+        valores.sort();
+        EXPECT_EQ(valores, (QStringList{QStringLiteral("00604 113510100 0000000000060.00"), QStringLiteral("00604 113510200 0000000000030.00"),
+                                        QStringLiteral("00605  0000000000008.00"), QStringLiteral("00605 218810100 0000000000004.00")}));
+    }
+    {
+        Instalacao inst(QStringLiteral("2014"));
+        preparar2014(inst);
+        // Dois lançamentos de receita na retenção de INSS de 100,00: soma duas vezes (a conta é a
+        // do tribunal, a mesma nos dois).
+        for (int nlanc : {9001, 9002})
+            inst.sql(QStringLiteral("INSERT INTO RECEIT (NLANC, FICHA, VAREC, DTLAN, PKEMP, NUMSUB, BALCO_PATRIM) VALUES "
+                                    "(?, 8001, 100, '2014-01-14', 1, 10, ?)"),
+                     {nlanc, QStringLiteral("11351%1").arg(nlanc)});
+        const int linhas = conferirDuasFormas(inst, kRet,
+                                              {{QStringLiteral("1"), QStringLiteral("01")},
+                                               {QStringLiteral("1"), QStringLiteral("02")},
+                                               {QStringLiteral("2"), QStringLiteral("01")}});
+        EXPECT_GE(linhas, 4);
+        inst.gerar(QStringLiteral("1"), QStringLiteral("01"), {kRet});
+        QStringList valores;
+        for (const QString& l : inst.linhas(QStringLiteral("retencaoempenho.rem")))
+            valores.append(l.mid(63, 16));
+        valores.sort();
+        EXPECT_EQ(valores, (QStringList{QStringLiteral("-000000000040.00"), QStringLiteral("0000000000200.00")}));
+    }
 }
 
 // O arquivo vetado nunca sai: em 2015 o construtor nem é chamado; em 2014 é chamado e o gravador

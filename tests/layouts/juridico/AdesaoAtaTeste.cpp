@@ -2,6 +2,7 @@
 // diário oficial, tipo da adesão, CNPJ do gerenciador, verificações), itemadesaoata.rem (número do
 // item conforme o agrupamento, produto sem unidade) e adesaoataempenho.rem (empenhos de qualquer
 // mês do processo), com o mês, o ano e a entidade.
+#include "apoio/DuasFormas.h"
 #include "apoio/Instalacao.h"
 
 #include <gtest/gtest.h>
@@ -312,6 +313,19 @@ TEST(AdesaoAtaEmpenho, TodosOsEmpenhosDoProcessoAbertoNoMes)
     linhas = inst.linhas(QStringLiteral("adesaoataempenho.rem"));
     ASSERT_EQ(linhas.size(), 1);
     EXPECT_EQ(campo(linhas[0], 1, 18), texto("005/2016", 18));
+}
+
+// Com o mês também como intervalo de datas os itens são os mesmos, byte a byte, que com só os
+// EXTRACT: fevereiro, março, outra entidade.
+TEST(ItemAdesaoAta, MesmosBytesNasDuasFormas)
+{
+    Instalacao inst;
+    prepararItens(inst);
+    const int linhas = teste::conferirDuasFormas(inst, kItem,
+                                                 {{QStringLiteral("1"), QStringLiteral("02")},
+                                                  {QStringLiteral("1"), QStringLiteral("03")},
+                                                  {QStringLiteral("2"), QStringLiteral("03")}});
+    EXPECT_GE(linhas, 3);
 }
 
 } // namespace

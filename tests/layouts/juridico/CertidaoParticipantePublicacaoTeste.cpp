@@ -1,6 +1,7 @@
 // certidao.rem, participantelicitacao.rem e publicacao.rem numa base pequena: a última sessão, a
 // compra direta de fora (comp 5 e 6), o tipo do processo e do fornecedor, as repetidas tiradas
 // pelo DISTINCT, o mês, o ano e a entidade.
+#include "apoio/DuasFormas.h"
 #include "apoio/Instalacao.h"
 
 #include <gtest/gtest.h>
@@ -250,6 +251,26 @@ TEST(Publicacao, PublicacoesDosProcessosDoMes)
     EXPECT_EQ(ordenadas(inst.linhas(QStringLiteral("publicacao.rem"))), ordenadas({texto("015/2016", 18) + QStringLiteral("20160303") + texto("Mural da Camara", 50)}));
     inst.gerar(QStringLiteral("1"), QStringLiteral("04"), {kPublicacao});
     EXPECT_EQ(ordenadas(inst.linhas(QStringLiteral("publicacao.rem"))), ordenadas({texto("016/2016", 18) + QStringLiteral("20160403") + texto("Mural", 50)}));
+}
+
+// Com o mês também como intervalo de datas os participantes são os mesmos, byte a byte, que com só
+// os EXTRACT; inclusive os processos do último dia do mês, do primeiro do seguinte e sem data.
+TEST(ParticipanteLicitacao, MesmosBytesNasDuasFormas)
+{
+    Instalacao inst;
+    preparar(inst);
+    processo(inst, {30, "030/2016", "PP01", "2", "PREGAO", "2016-03-31"});
+    processo(inst, {31, "031/2016", "PP01", "2", "PREGAO", "2016-04-01"});
+    processo(inst, {32, "032/2016", "PP01", "2", "PREGAO", "2016-02-29"});
+    processo(inst, {33, "033/2016", "PP01", "2", "PREGAO", nullptr});
+    for (int numlic : {30, 31, 32, 33})
+        sessoes(inst, numlic, {{"F1", "F3"}});
+    const int linhas = teste::conferirDuasFormas(inst, kParticipante,
+                                                 {{QStringLiteral("1"), QStringLiteral("02")},
+                                                  {QStringLiteral("1"), QStringLiteral("03")},
+                                                  {QStringLiteral("1"), QStringLiteral("04")},
+                                                  {QStringLiteral("2"), QStringLiteral("03")}});
+    EXPECT_GE(linhas, 8);
 }
 
 } // namespace

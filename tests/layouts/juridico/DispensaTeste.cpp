@@ -2,6 +2,7 @@
 // (processos do Compras adjudicados e empenhos de licitação DI01/IN01), as repetidas tiradas pela
 // união, a modalidade e o tipo por lote; itemlicitacaodispensa.rem com os fornecedores da última
 // sessão e o produto sem unidade; o mês, o ano e a entidade.
+#include "apoio/DuasFormas.h"
 #include "apoio/Instalacao.h"
 
 #include <gtest/gtest.h>
@@ -261,6 +262,28 @@ TEST(DispensaItem, ItensPorFornecedorDaUltimaSessao)
         ASSERT_EQ(l.size(), 1) << c.mes;
         EXPECT_EQ(campo(l[0], 1, 18), texto(c.processo, 18));
     }
+}
+
+// Com o mês também como intervalo de datas os itens são os mesmos, byte a byte, que com só os
+// EXTRACT, nos dias da virada do mês e em outro exercício.
+TEST(DispensaItem, MesmosBytesNasDuasFormas)
+{
+    Instalacao inst;
+    preparar(inst);
+    Processo fim{40, "040/2016"};
+    fim.datae = "2016-03-31";
+    processo(inst, fim);
+    Processo inicio{41, "041/2016"};
+    inicio.datae = "2016-04-01";
+    processo(inst, inicio);
+    for (int numlic : {40, 41})
+        item(inst, numlic, 1, "1", "P1", "CC1", "2", "10");
+    const int linhas = teste::conferirDuasFormas(inst, kItem,
+                                                 {{QStringLiteral("1"), QStringLiteral("02")},
+                                                  {QStringLiteral("1"), QStringLiteral("03")},
+                                                  {QStringLiteral("1"), QStringLiteral("04")},
+                                                  {QStringLiteral("2"), QStringLiteral("03")}});
+    EXPECT_GE(linhas, 3);
 }
 
 } // namespace
