@@ -1,7 +1,7 @@
 #include "Bases.h"
 
 #include "config/Caminhos.h"
-#include "config/TraducaoErros.h"
+#include "config/FalhaAbertura.h"
 #include "db/ModuloDados.h"
 #include "engine/Partida.h"
 #include "util/Erros.h"
