@@ -509,8 +509,10 @@ ResultadoGeracao Geracao::executar(const OpcoesGeracao& opcoes)
         throw;
     }
     const QString problema = gravarManifesto(codigoDesfecho(int(r.desfecho)), r.mensagem, r.trava);
+    // Sem a ficha a remessa não está completa (a conferência depende dela): a execução falha, com a
+    // causa primeiro e o que a geração tinha concluído depois.
     if (!problema.isEmpty())
-        r.mensagem += QChar(13) + problema; // os arquivos estão lá; só a ficha faltou, e o contador fica sabendo
+        throw Erro(problema + QChar(13) + QStringLiteral("A geração tinha terminado assim: ") + r.mensagem.simplified());
     return r;
 }
 

@@ -3,6 +3,7 @@
 #include "config/Caminhos.h"
 #include "engine/TravaPasta.h"
 #include "util/Funcoes.h"
+#include "util/GravacaoInteira.h"
 #include "util/Relogio.h"
 
 #include <QDir>
@@ -11,7 +12,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QRegularExpression>
-#include <QSaveFile>
 
 #include <algorithm>
 
@@ -286,14 +286,13 @@ ResultadoLote Lote::executar(const OpcoesLote& opcoes)
     r.fim = Relogio::agora();
 
     const QString caminho = juntar(opcoes.destino, ResultadoLote::NomeResumo);
-    QSaveFile f(caminho);
-    if (f.open(QIODevice::WriteOnly)) {
-        f.write(QJsonDocument(r.paraJson()).toJson(QJsonDocument::Indented));
-        if (f.commit())
-            return r;
-    }
+    const QString motivo = gravarInteiro(caminho, QJsonDocument(r.paraJson()).toJson(QJsonDocument::Indented));
+    if (motivo.isEmpty())
+        return r;
     // As remessas das entidades estão nas pastas delas; só o resumo faltou, e o contador fica sabendo.
-    r.problemaResumo = QStringLiteral("Não foi possível gravar o resumo do lote %1 (%2).").arg(QDir::toNativeSeparators(caminho), f.errorString());
+    r.problemaResumo = QStringLiteral("Não foi possível gravar o resumo do lote %1: %2.").arg(QDir::toNativeSeparators(caminho), motivo);
+    if (!r.parado)
+        r.codigoSaida = 2; // o lote sem o seu resumo não terminou bem, ainda que as entidades sim
     return r;
 }
 
