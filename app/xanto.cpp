@@ -8,6 +8,7 @@
 #include "config/Caminhos.h"
 #include "config/TrataErros.h"
 #include "db/ModuloDados.h"
+#include "db/Vigia.h"
 #include "engine/Geracao.h"
 #include "screens/FrmConfigREC.h"
 #include "screens/FrmEntidade.h"
@@ -21,9 +22,11 @@
 #include <QTimer>
 
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <thread>
 
 using namespace xanto;
 
@@ -65,9 +68,25 @@ bool pediuAjuda(int argc, char** argv)
     return false;
 }
 
+int principal(int argc, char** argv);
+
 } // namespace
 
 int main(int argc, char** argv)
+{
+    const int codigo = principal(argc, argv);
+    // Uma espera abandonada (servidor sem resposta) presa no cliente do Firebird seguraria os
+    // destrutores globais dele: o processo sai sem eles.
+    if (db::haEsperasAbandonadas()) {
+        std::fflush(nullptr);
+        std::_Exit(codigo);
+    }
+    return codigo;
+}
+
+namespace {
+
+int principal(int argc, char** argv)
 {
     // Antes da QApplication: ajuda e versão respondem sem tela (terminal remoto, conferência do pacote).
     if (pediuAjuda(argc, argv)) {
@@ -102,17 +121,29 @@ int main(int argc, char** argv)
                              QChar(13) + QStringLiteral("O Sistema será finalizado."));
             return 2;
         }
-        dm = std::make_unique<TDM>();
-        // Com o módulo de dados de pé, o sinal fecha a janela em vez de derrubar o programa.
+        // Desde antes da conexão, o sinal fecha a janela em vez de derrubar o programa, e um
+        // servidor que não atende a conexão também é deixado.
         PedidoEncerramento::instalar([](PedidoEncerramento::Motivo) {
-            g_encerrar.store(true);
-            Geracao::pararTodas(); // o comando em andamento é cancelado já, desta thread
+            if (g_encerrar.exchange(true))
+                return;
+            db::pedirParadaGeral(); // toda conexão: cancelada já e, sem resposta, derrubada
+            Geracao::pararTodas();
             QMetaObject::invokeMethod(qApp, encerrarPorPedido, Qt::QueuedConnection);
+            // Em até 2 segundos, seja o que for que o servidor faça: os arquivos da geração ficam
+            // inteiros ou com o nome provisório, nunca pela metade com o nome final.
+            std::thread([] {
+                std::this_thread::sleep_for(std::chrono::milliseconds(1900));
+                std::fflush(nullptr);
+                std::_Exit(0);
+            }).detach();
         });
+        dm = std::make_unique<TDM>();
     } catch (const ErroInicializacao& e) {
         gui::mostrar(nullptr, e.titulo(), gui::Icone::Erro, e.mensagem());
         return 2;
     } catch (const ErroBanco& e) {
+        if (g_encerrar.load())
+            return 0; // o pedido de encerramento chegou antes de o servidor responder
         // A base que não abre: o que houve, onde e o que conferir, com o texto do Firebird à parte.
         QString banco;
         try {
@@ -138,3 +169,5 @@ int main(int argc, char** argv)
         return 1;
     return app.exec();
 }
+
+} // namespace

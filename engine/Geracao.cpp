@@ -216,10 +216,10 @@ void Geracao::falhaSemResposta(const QString& arquivo, int registro)
     QString texto = QStringLiteral("O servidor do banco de dados ficou %1 segundos sem responder e a conexão foi encerrada. ").arg(segundos);
     if (arquivo.isEmpty()) {
         texto += QStringLiteral("Os arquivos foram gerados, mas o diário não foi travado. Confira a rede e o servidor e gere a remessa de novo.");
-        throw Erro(texto);
+        throw ErroSemResposta(texto);
     }
     texto += QStringLiteral("Confira a rede e o servidor e gere a remessa de novo.");
-    throw ErroGeracao(arquivo, registro, std::make_exception_ptr(Erro(texto)), texto);
+    throw ErroGeracao(arquivo, registro, std::make_exception_ptr(ErroSemResposta(texto)), texto);
 }
 
 void Geracao::GravaLinha(QStringView Linha)
