@@ -3,6 +3,7 @@
 // ficar com o nome de um arquivo completo sem estar completo.
 #include "apoio/Instalacao.h"
 #include "apoio/Processos.h"
+#include "engine/LogValidacao.h"
 #include "engine/Manifesto.h"
 #include "engine/TravaPasta.h"
 
@@ -13,6 +14,7 @@
 #include <QProcess>
 #include <QStorageInfo>
 #include <QSysInfo>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -211,29 +213,44 @@ TEST(RemessaInteira, DiscoCheioEmVariosPontosDeixaCadaArquivoInteiroOuAusente)
     EXPECT_TRUE(algumaInteira);
 }
 
-// A pasta do programa cheia: o LOG_ERROS.XML anterior fica inteiro, e a geração não começa.
+// A pasta do programa cheia: o LOG_ERROS.XML anterior fica inteiro, e o novo log (o vazio do
+// começo da geração e o do fim) falha dizendo a causa, em vez de deixar um log vazio ou cortado.
 TEST(RemessaInteira, PastaDoProgramaCheiaGuardaOLogAnterior)
 {
-    Instalacao inst;
-    const QString zorp = inst.pastaPrograma() + QStringLiteral("/ZORP.INI");
-    QFile ini(zorp);
-    ASSERT_TRUE(ini.open(QIODevice::ReadOnly));
-    const QByteArray conteudoIni = ini.readAll();
-    ini.close();
-    Tmpfs disco(inst.pastaPrograma(), QStringLiteral("256k"));
+    QTemporaryDir dir;
+    Tmpfs disco(dir.path(), QStringLiteral("256k"));
     if (!disco.montado)
         GTEST_SKIP() << disco.motivo.toStdString();
-    escrever(zorp, conteudoIni);
-    const QByteArray logAnterior = "<?xml version=\"1.0\"?><DATAPACKET Version=\"2.0\"><!-- do mês passado --></DATAPACKET>\n";
-    escrever(inst.pastaPrograma() + QStringLiteral("/LOG_ERROS.XML"), logAnterior);
+    const QString caminho = dir.path() + QLatin1Char('/') + LogValidacao::NomeArquivo;
+    LogValidacao anterior;
+    anterior.registrar({QStringLiteral("ERRO"), Grupo::Execucao, QStringLiteral("EMPENHO.REM"), 3, QStringLiteral("DO MÊS PASSADO"),
+                        QStringLiteral("CORRIJA"), QDate(2016, 1, 31), QTime(8, 0)});
+    anterior.salvar(caminho);
+    QFile f(caminho);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray conteudo = f.readAll();
+    f.close();
     disco.deixarLivre(0);
-    const Execucao e = gerar(inst);
-    EXPECT_EQ(e.codigo, 2) << e.erros.toStdString();
-    EXPECT_TRUE(e.erros.contains(QStringLiteral("o disco está cheio"))) << e.erros.toStdString();
-    QFile log(inst.pastaPrograma() + QStringLiteral("/LOG_ERROS.XML"));
-    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
-    EXPECT_EQ(log.readAll(), logAnterior);
-    EXPECT_TRUE(arquivosDaPasta(inst.destino()).isEmpty());
+
+    LogValidacao log;
+    for (const bool inicio : {true, false}) {
+        SCOPED_TRACE(inicio ? "iniciar" : "salvar");
+        try {
+            if (inicio) {
+                log.iniciar(dir.path());
+            } else {
+                log.registrar({QStringLiteral("ADVERTENCIA"), Grupo::Execucao, QStringLiteral("EMPENHO.REM"), 1, QString(5000, QLatin1Char('x')),
+                               QStringLiteral("CORRIJA"), QDate(2016, 2, 29), QTime(8, 0)});
+                log.salvar(caminho);
+            }
+            ADD_FAILURE() << "gravou o log num disco cheio";
+        } catch (const Erro& e) {
+            EXPECT_TRUE(e.mensagem().contains(QStringLiteral("o disco está cheio"))) << e.mensagem().toStdString();
+        }
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll(), conteudo);
+        f.close();
+    }
 }
 
 TEST(RemessaInteira, TravaDoDiarioPresaPorOutroUsuarioDeixaOsArquivosEAvisa)
