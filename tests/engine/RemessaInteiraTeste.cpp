@@ -171,8 +171,10 @@ TEST(RemessaInteira, DiscoCheioEmVariosPontosDeixaCadaArquivoInteiroOuAusente)
     if (!disco.montado)
         GTEST_SKIP() << disco.motivo.toStdString();
     const QByteArray linha = QByteArray(100, '9') + "\r\n";
-    bool algumaFalhou = false, algumaInteira = false;
-    for (const qint64 livre : {qint64(0), qint64(4096), qint64(64 * 1024), qint64(512 * 1024), qint64(516 * 1024), qint64(1536 * 1024)}) {
+    // Em páginas de 4 KiB: a trava da pasta ocupa uma, o EMPENHO.REM 125, a ficha uma.
+    bool falhouNaTrava = false, falhouNoRem = false, falhouNaFicha = false, algumaInteira = false;
+    for (const int paginas : {0, 1, 16, 124, 126, 127, 384}) {
+        const qint64 livre = qint64(paginas) * 4096;
         SCOPED_TRACE(livre);
         for (const QString& n : arquivosDaPasta(inst.destino()))
             if (n != QLatin1String("enchimento"))
@@ -192,7 +194,9 @@ TEST(RemessaInteira, DiscoCheioEmVariosPontosDeixaCadaArquivoInteiroOuAusente)
             algumaInteira = true;
             EXPECT_EQ(pasta, (QStringList{"REMESSA.json", "empenho.rem", "liquidacao.rem"}));
         } else {
-            algumaFalhou = true;
+            falhouNaTrava |= falha.contains(QStringLiteral("para a geração"));
+            falhouNoRem |= falha.contains(QStringLiteral("empenho.rem.parcial"));
+            falhouNaFicha |= falha.contains(QStringLiteral("ficha da remessa"));
             EXPECT_TRUE(falha.contains(QStringLiteral("o disco está cheio"))) << falha.toStdString();
         }
         for (const QString& n : pasta) {
@@ -209,7 +213,9 @@ TEST(RemessaInteira, DiscoCheioEmVariosPontosDeixaCadaArquivoInteiroOuAusente)
                 EXPECT_TRUE(n.endsWith(QStringLiteral(".rem.parcial"))) << n.toStdString();
         }
     }
-    EXPECT_TRUE(algumaFalhou);
+    EXPECT_TRUE(falhouNaTrava);
+    EXPECT_TRUE(falhouNoRem);
+    EXPECT_TRUE(falhouNaFicha);
     EXPECT_TRUE(algumaInteira);
 }
 
