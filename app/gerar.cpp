@@ -26,9 +26,7 @@
 #include <QFileInfo>
 
 #include <atomic>
-#include <chrono>
 #include <memory>
-#include <thread>
 #include <cstdio>
 #include <mutex>
 
@@ -94,13 +92,7 @@ void aoPedirEncerramento(PedidoEncerramento::Motivo)
 {
     const bool primeira = !g_interrompida.exchange(true);
     db::pedirParadaGeral();
-    if (primeira)
-        std::thread([] {
-            std::this_thread::sleep_for(std::chrono::milliseconds(kPrazoParadaMs));
-            erro(QStringLiteral("Progresso Cancelado"));
-            std::fflush(nullptr);
-            std::_Exit(SaidaInterrompida);
-        }).detach();
+    PedidoEncerramento::garantirFim(kPrazoParadaMs, SaidaInterrompida, [] { erro(QStringLiteral("Progresso Cancelado")); });
     {
         std::lock_guard<std::mutex> g(g_travaGeracao);
         if (g_lote)
@@ -350,14 +342,7 @@ int principal(int argc, char** argv);
 
 int main(int argc, char** argv)
 {
-    const int codigo = principal(argc, argv);
-    // Uma espera abandonada (servidor sem resposta) ainda presa no cliente do Firebird seguraria
-    // os destrutores globais dele: o processo sai sem eles.
-    if (db::haEsperasAbandonadas()) {
-        std::fflush(nullptr);
-        std::_Exit(codigo);
-    }
-    return codigo;
+    return db::sairSemEsperar(principal(argc, argv));
 }
 
 namespace {

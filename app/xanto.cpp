@@ -22,11 +22,9 @@
 #include <QTimer>
 
 #include <atomic>
-#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <memory>
-#include <thread>
 
 using namespace xanto;
 
@@ -74,14 +72,7 @@ int principal(int argc, char** argv);
 
 int main(int argc, char** argv)
 {
-    const int codigo = principal(argc, argv);
-    // Uma espera abandonada (servidor sem resposta) presa no cliente do Firebird seguraria os
-    // destrutores globais dele: o processo sai sem eles.
-    if (db::haEsperasAbandonadas()) {
-        std::fflush(nullptr);
-        std::_Exit(codigo);
-    }
-    return codigo;
+    return db::sairSemEsperar(principal(argc, argv));
 }
 
 namespace {
@@ -131,11 +122,7 @@ int principal(int argc, char** argv)
             QMetaObject::invokeMethod(qApp, encerrarPorPedido, Qt::QueuedConnection);
             // Em até 2 segundos, seja o que for que o servidor faça: os arquivos da geração ficam
             // inteiros ou com o nome provisório, nunca pela metade com o nome final.
-            std::thread([] {
-                std::this_thread::sleep_for(std::chrono::milliseconds(1900));
-                std::fflush(nullptr);
-                std::_Exit(0);
-            }).detach();
+            PedidoEncerramento::garantirFim(1900, 0);
         });
         dm = std::make_unique<TDM>();
     } catch (const ErroInicializacao& e) {

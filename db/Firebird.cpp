@@ -134,6 +134,7 @@ auto chamar(Cliente* cli, F&& f) -> decltype(f(std::declval<ThrowStatusWrapper&>
 struct Atividade {
     std::atomic<int> profundidade{0};
     std::atomic<qint64> desde{-1};
+    std::atomic<qint64> respondeuEm{-1}; // fim da última chamada (com resposta ou erro)
 };
 
 struct EmCurso {
@@ -145,8 +146,10 @@ struct EmCurso {
     }
     ~EmCurso()
     {
-        if (a && a->profundidade.fetch_sub(1) == 1)
+        if (a && a->profundidade.fetch_sub(1) == 1) {
             a->desde.store(-1);
+            a->respondeuEm.store(relogioMonotonicoMs());
+        }
     }
 };
 
@@ -1198,6 +1201,7 @@ void Conexao::cancelar(bool abortar)
 }
 
 qint64 Conexao::esperandoDesdeMs() const { return d->atividade.desde.load(); }
+qint64 Conexao::respondeuEmMs() const { return d->atividade.respondeuEm.load(); }
 
 bool bibliotecaClienteDisponivel(const QString& nome)
 {

@@ -134,6 +134,8 @@ public:
     void cancelar(bool abortar = false);
     // Desde quando (relógio monotônico, ms) a chamada em curso espera o banco; -1 sem chamada.
     qint64 esperandoDesdeMs() const;
+    // Quando (mesmo relógio) a última chamada terminou; -1 antes da primeira.
+    qint64 respondeuEmMs() const;
     // O vigia derrubou a conexão porque o servidor deixou de responder (db/Vigia.h).
     bool semResposta() const;
     void marcarSemResposta(); // só o vigia

@@ -1,9 +1,11 @@
 #include "db/Vigia.h"
 
-#include <QSet>
+#include <QHash>
 
 #include <atomic>
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <map>
 
 namespace xanto::db {
@@ -26,7 +28,6 @@ struct Vigiada {
     std::shared_ptr<Prova> prova; // a que está em curso, ou a última
     qint64 canceladaEm = -1;     // parada geral: quando o cancelamento foi pedido na chamada em curso
     bool derrubada = false;
-    bool emChamada = false;      // havia chamada em curso na última olhada
 };
 
 // Estado do vigia do processo: criado uma vez e nunca destruído (a thread vive até o fim do
@@ -38,14 +39,14 @@ struct Geral {
     // Servidores dados por mortos: as outras conexões com ele (a do módulo de dados esperando o
     // detach, por exemplo) não esperam de novo o mesmo prazo. Sai daqui quando o servidor volta a
     // responder a uma chamada.
-    QSet<QString> servidoresMortos;
+    QHash<QString, qint64> servidoresMortos; // servidor -> quando foi dado por morto
 
     static QString servidor(Conexao* c) { return c->parametros().banco.section(QLatin1Char(':'), 0, 0).toLower(); }
 
     void derrubarPorSilencio(Conexao* c, Vigiada& v)
     {
         v.derrubada = true;
-        servidoresMortos.insert(servidor(c));
+        servidoresMortos.insert(servidor(c), relogioMonotonicoMs());
         c->marcarSemResposta();
         c->cancelar(true);
     }
@@ -53,15 +54,17 @@ struct Geral {
     void olhar(Conexao* c, Vigiada& v, qint64 agora)
     {
         const qint64 desde = c->esperandoDesdeMs();
-        if (desde < 0) {
-            // Uma chamada que terminou sem ser derrubada: o servidor respondeu.
-            if (v.emChamada && !v.derrubada)
+        // Uma chamada que terminou, numa conexão que não foi derrubada, depois de o servidor ser
+        // dado por morto: ele voltou a responder.
+        if (!v.derrubada && !servidoresMortos.isEmpty()) {
+            const auto morto = servidoresMortos.constFind(servidor(c));
+            if (morto != servidoresMortos.constEnd() && c->respondeuEmMs() > *morto)
                 servidoresMortos.remove(servidor(c));
-            v.emChamada = false;
+        }
+        if (desde < 0) {
             v.canceladaEm = -1;
             return;
         }
-        v.emChamada = true;
         if (v.derrubada)
             return;
         const bool remota = c->remota();
@@ -146,6 +149,15 @@ void pedirParadaGeral() { g_paradaGeral.store(true); }
 bool paradaGeralPedida() { return g_paradaGeral.load(); }
 void esperaAbandonada(int delta) { g_abandonadas.fetch_add(delta); }
 bool haEsperasAbandonadas() { return g_abandonadas.load() > 0; }
+
+int sairSemEsperar(int codigo)
+{
+    if (haEsperasAbandonadas()) {
+        std::fflush(nullptr);
+        std::_Exit(codigo);
+    }
+    return codigo;
+}
 
 Vigia::Vigia(Conexao& conexao, int esperaRedeSegundos)
     : m_conexao(conexao), m_espera(esperaRedeSegundos > 0 ? esperaRedeSegundos : 0), m_remota(conexao.remota())

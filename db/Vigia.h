@@ -34,6 +34,9 @@ bool paradaGeralPedida();
 // programa que sai com alguma delas viva termina sem os destrutores globais, que a esperariam.
 void esperaAbandonada(int delta);
 bool haEsperasAbandonadas();
+// Para o fim do main: devolve o código; com uma espera abandonada ainda presa no cliente do
+// Firebird, o processo termina aqui com ele, sem os destrutores globais (que a esperariam).
+int sairSemEsperar(int codigo);
 
 // O vigia de uma geração: a parada só dela (o botão Cancelar), com o mesmo cancelamento e, no
 // servidor que não atende em um segundo, a conexão derrubada.
