@@ -263,6 +263,10 @@ QString lerArgumentos(const QStringList& args, Argumentos& a, bool& ajuda)
                     else
                         return QStringLiteral("Grupo desconhecido: \"%1\" (use orcamento, contabil, execucao, juridico).").arg(gr);
                 }
+                // Sem grupo não há remessa: recusada aqui, antes de abrir a base, e nunca trava o diário.
+                if (!a.grupos.orcamento && !a.grupos.contabil && !a.grupos.execucao && !a.grupos.juridico)
+                    return QStringLiteral("Nenhum grupo escolhido em --grupos: informe ao menos um entre orcamento, contabil, "
+                                          "execucao e juridico.");
             }
         } else
             return QStringLiteral("Opção desconhecida: %1").arg(op);

@@ -107,6 +107,19 @@ int main(int argc, char** argv)
             g->gradeLog()->selectRow(0);
         g->gradeLog()->setFocus();
         gravar(&principal, saida, QStringLiteral("05-log.png"));
+        // A entrada do log aberta no visor de campos, na linha dela (nas duas telas).
+        if (g->filtroLog()->rowCount() > 0) {
+            g->gradeLog()->setCurrentIndex(g->filtroLog()->index(0, 0));
+            if (gui::VisorCampos* visor = g->abrirLogNoVisor()) {
+                gravar(&principal, saida, QStringLiteral("12-log-visor.png"));
+                principal.resize(1024, 600);
+                gravar(&principal, saida, QStringLiteral("13-log-visor-1024x600.png"));
+                principal.resize(1366, 768);
+                if (QWidget* moldura = visor->parentWidget())
+                    moldura->close();
+                QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            }
+        }
 
         // Tela pequena (netbook, projetor): a mesma janela em 1024x600.
         principal.resize(1024, 600);

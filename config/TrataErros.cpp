@@ -70,6 +70,33 @@ ArquivoIni lerZorpIni()
     return ArquivoIni::ler(acharArquivo(camIniUsuario(nome, false), nome));
 }
 
+void conferirZorpIni(const ArquivoIni& zorp, const QString& caminho)
+{
+    if (caminho.isEmpty())
+        return; // sem o arquivo, quem abre o programa já disse onde ele falta
+    const QString titulo = QStringLiteral("Configuração do Sistema");
+    const QString arquivo = QDir::toNativeSeparators(caminho);
+    if (zorp.chaves(kSecao).isEmpty())
+        throw ErroInicializacao(titulo, QStringLiteral("O arquivo de configuração %1 não tem a seção [ZORP], com o ano do exercício "
+                                                       "(chave Ano) e o local das bases de dados.")
+                                                .arg(arquivo) +
+                                            QChar(13) +
+                                            QStringLiteral("Confira o arquivo com o suporte do sistema contábil; o cabeçalho da seção "
+                                                           "é a linha [ZORP]."));
+    const QString ano = zorp.valor(kSecao, QStringLiteral("Ano")).trimmed();
+    bool numero = ano.size() == 4;
+    for (const QChar c : ano)
+        numero = numero && c >= u'0' && c <= u'9';
+    if (!numero)
+        throw ErroInicializacao(titulo, (ano.isEmpty() ? QStringLiteral("Falta a chave Ano na seção [ZORP] do arquivo de configuração %1.")
+                                                             .arg(arquivo)
+                                                       : QStringLiteral("A chave Ano da seção [ZORP] do arquivo de configuração %1 vale "
+                                                                        "\"%2\", que não é um ano.")
+                                                             .arg(arquivo, ano)) +
+                                            QChar(13) +
+                                            QStringLiteral("Informe o exercício com quatro algarismos (por exemplo, Ano=2016)."));
+}
+
 QString CaminhoDB(const QString& Tipo, const ArquivoIni& zorp, QChar separadorLocal)
 {
     auto ler = [&zorp](const char* chave) { return zorp.valor(kSecao, QString::fromLatin1(chave)); };

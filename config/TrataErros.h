@@ -18,6 +18,12 @@ QString camIniUsuario(const QString& arqIni = QStringLiteral("ZORP.INI"), bool s
 // O ZORP.INI em uso (pasta de camIniUsuario, nome em qualquer grafia); vazio quando não existe.
 ArquivoIni lerZorpIni();
 
+// Confere no ZORP.INI o que entra no nome da base do exercício: a seção [ZORP] e a chave Ano
+// com os quatro algarismos do exercício. Lança ErroInicializacao dizendo o arquivo (`caminho`),
+// a chave e o que está errado, antes que o problema apareça como uma base que não existe. Sem
+// arquivo (`caminho` vazio) não confere nada.
+void conferirZorpIni(const ArquivoIni& zorp, const QString& caminho);
+
 // Caminho do tipo pedido, lido do ZORP.INI em uso:
 //   "B"  pasta da base do exercício como o servidor a vê (para a conexão);
 //   "D"  pasta de dados do exercício nesta máquina;

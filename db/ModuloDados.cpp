@@ -124,6 +124,7 @@ void registrarFabricaPCASP(FabricaPCASP fabrica)
 TDM::TDM()
 {
     const ArquivoIni zorp = lerZorpIni();
+    conferirZorpIni(zorp, acharArquivo(camIniUsuario(QStringLiteral("ZORP.INI"), false), QStringLiteral("ZORP.INI")));
 
     // Pasta de trabalho do módulo ao lado dos dados do sistema (criada num nível só).
     QString dirServidor = zorp.valor(QStringLiteral("ZORP"), QStringLiteral("Diretorio_Servidor")).trimmed();

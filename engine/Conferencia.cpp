@@ -1,6 +1,7 @@
 #include "engine/Conferencia.h"
 
 #include "config/Caminhos.h"
+#include "engine/Contexto.h"
 #include "engine/Leiaute.h"
 #include "util/Erros.h"
 #include "util/Funcoes.h"
@@ -582,6 +583,23 @@ void conferirManifesto(const ManifestoRemessa& m, const QString& pasta, const Pa
         achados.append({grave ? Gravidade::Erro : Gravidade::Advertencia, Origem::Remessa, {}, 0, {}, 0, {},
                         QStringLiteral("A geração não terminou limpa (%1): %2").arg(m.desfecho, m.mensagem)});
     }
+    // Um ensaio é uma remessa de conferência: os arquivos valem, mas o mês não foi fechado.
+    if (m.ensaio)
+        achados.append({Gravidade::Nota, Origem::Remessa, {}, 0, {}, 0, {},
+                        QStringLiteral("Ensaio: o diário não foi travado. Para fechar o mês, gere a remessa de novo sem o ensaio.")});
+    // A remessa do mês leva os quatro grupos; um grupo desmarcado na geração falta ao tribunal.
+    // Ficha sem a lista de grupos (de uma versão antiga): nada a dizer.
+    if (!m.grupos.isEmpty()) {
+        QStringList fora;
+        for (const QString& g : {Grupo::Orcamento, Grupo::Contabeis, Grupo::Execucao, Grupo::Juridicos})
+            if (!m.grupos.contains(g))
+                fora.append(g);
+        if (!fora.isEmpty())
+            achados.append({Gravidade::Advertencia, Origem::Remessa, {}, 0, {}, 0, {},
+                            QStringLiteral("Grupo(s) fora desta geração: %1. A remessa do mês vai com os quatro grupos: gere os que "
+                                           "faltam antes de enviar.")
+                                .arg(fora.join(QStringLiteral(", ")))});
+    }
     QSet<QString> naFicha;
     for (const ArquivoManifesto& a : m.arquivos) {
         naFicha.insert(a.nomeEmDisco.toLower());
@@ -1094,9 +1112,17 @@ QString relatorioConferencia(const ResultadoConferencia& r)
              .arg(e)
              .arg(a)
              .arg(r.quantos(Gravidade::Nota));
-    l << (r.limpa() ? QStringLiteral("Nada a corrigir: a remessa pode ser enviada.")
-                    : QStringLiteral("Corrija o que foi apontado (ou confirme as advertências) antes de enviar a remessa."));
+    l << conclusaoConferencia(r);
     return l.join(QLatin1Char('\n'));
+}
+
+QString conclusaoConferencia(const ResultadoConferencia& r)
+{
+    if (!r.limpa())
+        return QStringLiteral("Corrija o que foi apontado (ou confirme as advertências) antes de enviar a remessa.");
+    if (r.manifesto && r.manifesto->ensaio)
+        return QStringLiteral("Nada a corrigir nos arquivos; é um ensaio: o diário não foi travado.");
+    return QStringLiteral("Nada a corrigir: a remessa pode ser enviada.");
 }
 
 } // namespace xanto

@@ -101,6 +101,8 @@ int codigoSaida(const ResultadoConferencia& r);
 
 QJsonObject conferenciaJson(const ResultadoConferencia& r);
 QString relatorioConferencia(const ResultadoConferencia& r);
+// A última frase da conferência: pode enviar, é um ensaio, ou corrija antes.
+QString conclusaoConferencia(const ResultadoConferencia& r);
 
 // Os arquivos que só têm linhas em janeiro (a lei orçamentária do ano).
 bool arquivoSoDeJaneiro(const QString& arquivo);

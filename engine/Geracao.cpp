@@ -79,6 +79,17 @@ QList<PassoGeracao> sequenciaConstrutores(const GruposEscolhidos& grupos, const 
     return passos;
 }
 
+QStringList arquivosEscolhidos(const EscolhaArquivos& escolha, const GruposEscolhidos& grupos, const QString& Mexer)
+{
+    QStringList nomes;
+    for (const PassoGeracao& p : sequenciaConstrutores(grupos, Mexer)) {
+        const QString nome = p.construtor + QStringLiteral(".REM");
+        if (escolha.VerificaSeFazREM(nome))
+            nomes.append(nome);
+    }
+    return nomes;
+}
+
 // ---------------------------------------------------------------- erros
 
 ErroGeracao::ErroGeracao(QString arquivo, int registro, std::exception_ptr causa, const QString& mensagemCausa)
@@ -169,10 +180,14 @@ void Geracao::abrirConexao(const std::optional<db::ParametrosConexao>& parametro
 {
     // Mesma base, usuário e ajustes do módulo de dados, numa conexão só da geração (o motor
     // embutido aceita outra conexão do mesmo processo).
-    // Em UTF8: um texto que o Windows-1252 não tem chega inteiro e vira "?" no arquivo, com aviso
-    // no log, em vez de parar a geração com erro de conversão do servidor.
+    // Sem conversão no servidor (NONE): cada coluna chega nos bytes dela, com o conjunto de
+    // caracteres dela, e o texto é lido aqui. Um texto de coluna UTF8 que o Windows-1252 não tem
+    // chega inteiro e vira "?" no arquivo, com aviso no log, em vez de parar a geração com erro de
+    // conversão; e os bytes que o Windows-1252 não define, guardados numa coluna WIN1252 (texto
+    // migrado de outra página), chegam como são, para o mesmo "?" com aviso. Numa conexão UTF8 o
+    // servidor os trocaria por espaços, sem deixar rastro.
     db::ParametrosConexao parametros = parametrosDados ? *parametrosDados : m_dm.Conexao().parametros();
-    parametros.charset = QStringLiteral("UTF8");
+    parametros.charset = QStringLiteral("NONE");
     m_conexao = std::make_unique<db::Conexao>(parametros);
     // A consulta de cada conta, de cada licitação...: preparada uma vez, executada muitas.
     m_conexao->reaproveitarComandos(true);
@@ -247,9 +262,14 @@ void Geracao::avisarCaractereSemPagina(QStringView linha, qsizetype pos)
             inicio += c.largura;
         }
     }
+    // O trecho vai ao log como foi para o arquivo: um controle (os bytes que o Windows-1252 não
+    // define chegam como controles C1) aparece como o "?" gravado, não como um caractere invisível.
+    QString trecho = linha.mid(qMax<qsizetype>(0, pos - 20), 41).toString().trimmed();
+    for (QChar& c : trecho)
+        if (c.category() == QChar::Other_Control)
+            c = QLatin1Char('?');
     ctx.Advertencia = true;
-    Log(QStringLiteral("CARACTERE SEM CORRESPONDENTE NO WINDOWS-1252 NO CAMPO %1, GRAVADO COMO \"?\": %2")
-            .arg(campo, linha.mid(qMax<qsizetype>(0, pos - 20), 41).toString().trimmed()),
+    Log(QStringLiteral("CARACTERE SEM CORRESPONDENTE NO WINDOWS-1252 NO CAMPO %1, GRAVADO COMO \"?\": %2").arg(campo, trecho),
         QStringLiteral("Troque o caractere no cadastro do sistema contábil por um que o TCE-AM aceite."), ctx.QtdLinha + 1);
 }
 
@@ -485,6 +505,9 @@ ResultadoGeracao Geracao::executar(const OpcoesGeracao& opcoes)
         throw Erro(QStringLiteral("Mês de referência inválido: \"%1\" (informe de 01 a 12).").arg(opcoes.mes));
     if (opcoes.destino.trimmed().isEmpty() || !QFileInfo(opcoes.destino).isDir())
         throw Erro(QStringLiteral("Local onde o Arquivo será gerado Inexistente!"));
+
+    if (arquivosEscolhidos(m_escolha, opcoes.grupos, ctx.Mexer).isEmpty())
+        throw Erro(MensagemNadaEscolhido);
 
     m_destino = opcoes.destino;
     m_ensaio = opcoes.ensaio;

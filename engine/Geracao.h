@@ -46,6 +46,14 @@ struct PassoGeracao {
 // A ordem da geração, com as duas viradas de ano: MOVCONDETALHE no lugar de CONTAS depois de
 // 2015, e PAGAMENTORETENCAOEMPENHO só no exercício 2014.
 QList<PassoGeracao> sequenciaConstrutores(const GruposEscolhidos& grupos, const QString& Mexer);
+// Os arquivos (com ".REM") da sequência dos grupos marcados que estão marcados na escolha.
+QStringList arquivosEscolhidos(const EscolhaArquivos& escolha, const GruposEscolhidos& grupos, const QString& Mexer);
+
+// Uma geração sem arquivo escolhido é recusada antes de começar: sem ela, o "sucesso" de zero
+// arquivos travaria o diário e deixaria na pasta os arquivos da geração anterior.
+inline const QString MensagemNadaEscolhido = QStringLiteral(
+    "Nenhum arquivo escolhido para gerar. Marque ao menos um grupo em \"Selecione o que será gerado\" e um arquivo na aba "
+    "\"Escolha os Arquivos\".");
 
 struct OpcoesGeracao {
     QString empresa; // código da entidade (1, 001)

@@ -8,6 +8,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QVBoxLayout>
 
 namespace xanto::telas {
@@ -72,9 +73,58 @@ void TFrmEntidade::FormShow()
         m_grade->setCurrentIndex(m_ordem->index(0, m_modelo->coluna(u"CODLO_TCE")));
 }
 
+QString TFrmEntidade::nomeEntidade(qsizetype linha) const
+{
+    return m_tabela.texto(linha, u"EMPRESA").rightJustified(3, QLatin1Char('0')) + QStringLiteral(" - ") +
+           m_tabela.texto(linha, u"NOME").trimmed();
+}
+
+QStringList TFrmEntidade::unidadesInvalidas() const
+{
+    // A unidade vai nos campos numéricos de seis posições dos arquivos (poder, órgão e unidade):
+    // letras ou menos algarismos seriam gravados assim mesmo e o TCE-AM recusaria a remessa.
+    static const QRegularExpression seisAlgarismos(QStringLiteral("^[0-9]{6}$"));
+    const int campo = m_tabela.indiceCampo(u"CODLO_TCE");
+    QStringList problemas;
+    for (const qsizetype linha : m_tabela.pendentes()) {
+        const QString unidade = m_tabela.valor(linha, campo).toString();
+        if (m_tabela.alterado(linha, campo) && !unidade.isEmpty() && !seisAlgarismos.match(unidade).hasMatch())
+            problemas.append(QStringLiteral("Entidade %1: \"%2\"").arg(nomeEntidade(linha), unidade));
+    }
+    return problemas;
+}
+
+QStringList TFrmEntidade::unidadesSemDotacao(const QList<qsizetype>& linhas)
+{
+    // Uma unidade que nenhuma ficha de despesa do exercício usa é, quase sempre, um código digitado
+    // errado; mas pode ser uma unidade nova, ainda sem dotação: grava e avisa.
+    const int campo = m_tabela.indiceCampo(u"CODLO_TCE");
+    QStringList semDotacao;
+    for (const qsizetype linha : linhas) {
+        const QString unidade = m_tabela.valor(linha, campo).toString();
+        if (unidade.isEmpty() || !m_tabela.alterado(linha, campo))
+            continue;
+        db::Cursor c = m_dm.Conexao().consultar(
+            QStringLiteral("SELECT FIRST 1 1 FROM DESDIS WHERE TRIM(PODER) || TRIM(ORGAO) || TRIM(UNIDADE) = ?"), {unidade});
+        if (!c.proximo())
+            semDotacao.append(QStringLiteral("Entidade %1: %2").arg(nomeEntidade(linha), unidade));
+    }
+    return semDotacao;
+}
+
 void TFrmEntidade::BtnOKClick()
 {
     m_grade->gravarEdicao();
+    if (const QStringList invalidas = unidadesInvalidas(); !invalidas.isEmpty()) {
+        // Nada é gravado; as edições ficam na grade para o contador corrigir.
+        gui::mostrar(this, QStringLiteral("Atenção"), gui::Icone::Erro,
+                     QStringLiteral("Unidade orçamentária padrão inválida: nada foi gravado.") + QChar(13) + invalidas.join(QChar(13)) +
+                         QChar(13) +
+                         QStringLiteral("Informe os seis algarismos da unidade (poder, órgão e unidade, como 020101) ou deixe a célula "
+                                        "em branco."));
+        return;
+    }
+    const QStringList semDotacao = unidadesSemDotacao(m_tabela.pendentes());
     db::Transacao transacao = m_dm.Conexao().iniciarTransacao();
     m_erros = 0;
     if (m_tabela.temPendentes()) {
@@ -97,7 +147,14 @@ void TFrmEntidade::BtnOKClick()
     }
     transacao.commit();
     m_tabela.confirmarAlteracoes();
-    gui::mostrar(this, QStringLiteral("Atenção"), gui::Icone::Informacao, QStringLiteral("Alteração Salva Com Sucesso!"));
+    if (semDotacao.isEmpty()) {
+        gui::mostrar(this, QStringLiteral("Atenção"), gui::Icone::Informacao, QStringLiteral("Alteração Salva Com Sucesso!"));
+        return;
+    }
+    gui::mostrar(this, QStringLiteral("Atenção"), gui::Icone::Aviso,
+                 QStringLiteral("Alteração Salva Com Sucesso!") + QString(2, QChar(13)) +
+                     QStringLiteral("Nenhuma ficha de despesa do exercício usa esta unidade:") + QChar(13) + semDotacao.join(QChar(13)) +
+                     QChar(13) + QStringLiteral("Confira o código: os arquivos levam esta unidade onde o documento não traz a sua."));
 }
 
 void TFrmEntidade::BtnVoltarClick()

@@ -40,6 +40,11 @@ public:
 
 private:
     void montar();
+    QString nomeEntidade(qsizetype linha) const;
+    // As unidades alteradas que não têm seis algarismos (vazio: sem unidade padrão, é aceito).
+    QStringList unidadesInvalidas() const;
+    // As unidades alteradas que nenhuma ficha de despesa do exercício usa.
+    QStringList unidadesSemDotacao(const QList<qsizetype>& linhas);
 
     TDM& m_dm;
     TabelaPendente m_tabela;

@@ -6,6 +6,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QCoreApplication>
 #include <QLineEdit>
 #include <QVBoxLayout>
 
@@ -96,6 +97,7 @@ Tfrm_pesq_rec::Tfrm_pesq_rec(QWidget* pai) : QDialog(pai)
     v->addWidget(new QLabel(QStringLiteral("Localizar pelo código da Rúbrica ou Descrição")));
     m_localizar = new QLineEdit;
     m_localizar->setMaxLength(150);
+    m_localizar->installEventFilter(this);
     v->addWidget(m_localizar);
 
     m_modelo = new ModeloReceitasTce(this);
@@ -122,6 +124,30 @@ Tfrm_pesq_rec::Tfrm_pesq_rec(QWidget* pai) : QDialog(pai)
         gui::protegido(this, [this] { escolher(); });
         return true;
     };
+}
+
+bool Tfrm_pesq_rec::eventFilter(QObject* alvo, QEvent* e)
+{
+    if (alvo == m_localizar && e->type() == QEvent::KeyPress) {
+        auto* tecla = static_cast<QKeyEvent*>(e);
+        switch (tecla->key()) {
+        case Qt::Key_Up:
+        case Qt::Key_Down:
+        case Qt::Key_PageUp:
+        case Qt::Key_PageDown: {
+            QKeyEvent copia(QEvent::KeyPress, tecla->key(), tecla->modifiers());
+            QCoreApplication::sendEvent(m_grade, &copia);
+            return true;
+        }
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            gui::protegido(this, [this] { escolher(); });
+            return true;
+        default:
+            break;
+        }
+    }
+    return QDialog::eventFilter(alvo, e);
 }
 
 void Tfrm_pesq_rec::carregar()

@@ -68,6 +68,10 @@ public:
     GradeDados* grade() const { return m_grade; }
     FiltroReceitasTce* filtro() const { return m_filtro; }
 
+protected:
+    // No campo de busca, as setas andam pela grade e o Enter confirma a linha atual.
+    bool eventFilter(QObject* alvo, QEvent* e) override;
+
 private:
     QLineEdit* m_localizar = nullptr;
     GradeDados* m_grade = nullptr;

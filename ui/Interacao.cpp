@@ -36,6 +36,8 @@ void prepararPagina(QPrinter& impressora, const QString& titulo)
     impressora.setDocName(titulo);
 }
 
+constexpr const char* kPropriedadePergunta = "xantoPergunta";
+
 class InteracaoPadrao : public Interacao {
 public:
     void mensagem(QWidget* dono, const QString& titulo, Icone icone, const QString& texto) override
@@ -62,8 +64,18 @@ public:
         QPushButton* sim = caixa.addButton(QStringLiteral("&Sim"), QMessageBox::YesRole);
         QPushButton* nao = caixa.addButton(QStringLiteral("&Não"), QMessageBox::NoRole);
         caixa.setDefaultButton(naoPadrao ? nao : sim);
+        caixa.setProperty(kPropriedadePergunta, true);
         caixa.exec();
         return caixa.clickedButton() == sim;
+    }
+
+    void desistirPerguntas(QWidget* dono) override
+    {
+        if (!dono)
+            return;
+        for (QMessageBox* caixa : dono->findChildren<QMessageBox*>())
+            if (caixa->property(kPropriedadePergunta).toBool() && caixa->isVisible())
+                caixa->reject();
     }
 
     QString escolherPasta(QWidget* dono, const QString& inicial) override
@@ -71,7 +83,8 @@ public:
         return QFileDialog::getExistingDirectory(dono, QStringLiteral("Pasta onde os arquivos serão salvos"), inicial);
     }
 
-    void visualizarImpressao(QWidget* dono, const QString& titulo, const std::function<void(QPrinter*)>& desenhar) override
+    void visualizarImpressao(QWidget* dono, const QString& titulo, const std::function<void(QPrinter*)>& desenhar,
+                             const QString& pdfProposto) override
     {
         QPrinter impressora(QPrinter::HighResolution);
         prepararPagina(impressora, titulo);
@@ -84,8 +97,9 @@ public:
             barra->addSeparator();
             QAction* pdf = barra->addAction(QStringLiteral("Salvar em PDF"));
             QObject::connect(pdf, &QAction::triggered, &previa, [&] {
-                QString arquivo = QFileDialog::getSaveFileName(&previa, QStringLiteral("Salvar em PDF"), titulo + QStringLiteral(".pdf"),
-                                                               QStringLiteral("Arquivo PDF (*.pdf)"));
+                const QString proposto = pdfProposto.isEmpty() ? titulo + QStringLiteral(".pdf") : pdfProposto;
+                QString arquivo =
+                    QFileDialog::getSaveFileName(&previa, QStringLiteral("Salvar em PDF"), proposto, QStringLiteral("Arquivo PDF (*.pdf)"));
                 if (arquivo.isEmpty())
                     return;
                 if (!arquivo.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive))
@@ -127,8 +141,45 @@ std::function<void()>& reconexao()
     return f;
 }
 
-void mostrarTraducao(QWidget* dono, const Traducao& t)
+// O sistema operacional explica as falhas de arquivo em inglês ("Operation not permitted"), e o
+// Qt repassa o texto como veio. Na tela vai a causa em português com o que fazer; o texto
+// original fica nos detalhes.
+QString emPortugues(const QString& texto)
 {
+    static const std::pair<const char*, const char*> frases[] = {
+        {"Operation not permitted", "a pasta não aceita gravação por este usuário: escolha outra pasta ou peça a permissão de gravação a "
+                                    "quem cuida do computador"},
+        {"Permission denied", "sem permissão de gravação: escolha outra pasta ou peça a permissão de gravação a quem cuida do "
+                              "computador"},
+        {"Access is denied", "sem permissão de gravação: escolha outra pasta ou peça a permissão de gravação a quem cuida do "
+                             "computador"},
+        {"Read-only file system", "o disco só permite leitura: escolha uma pasta em outro disco"},
+        {"No space left on device", "o disco está cheio: libere espaço ou escolha uma pasta em outro disco"},
+        {"Disk quota exceeded", "a cota de disco do usuário acabou: libere espaço ou escolha outra pasta"},
+        {"No such file or directory", "arquivo ou pasta inexistente: confira o caminho"},
+        {"Is a directory", "já existe uma pasta com esse nome: tire-a do lugar ou escolha outra pasta"},
+        {"Device or resource busy", "o arquivo está em uso por outro programa: feche-o e tente de novo"},
+        {"Input/output error", "falha de leitura ou gravação no disco: confira o disco ou a rede"},
+        {"Unknown error", "erro desconhecido do sistema"},
+    };
+    QString t = texto;
+    for (const auto& [ingles, portugues] : frases)
+        t.replace(QString::fromLatin1(ingles), QString::fromUtf8(portugues), Qt::CaseInsensitive);
+    return t;
+}
+
+void mostrarTraducao(QWidget* dono, Traducao t)
+{
+    // Tudo o que chega ao tratador é uma falha: ícone de erro, causa em português, o original à parte.
+    for (MensagemErro& m : t.mensagens) {
+        m.icone = Icone::Erro;
+        const QString traduzido = emPortugues(m.texto);
+        if (traduzido != m.texto) {
+            if (m.detalhes.isEmpty())
+                m.detalhes = paraTela(m.texto);
+            m.texto = traduzido;
+        }
+    }
     mostrarCaixas(dono, t);
     if (t.reconectar && reconexao()) {
         try {

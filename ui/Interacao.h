@@ -28,10 +28,14 @@ public:
     }
     // Sim/Não; `naoPadrao` deixa o "Não" pré-selecionado.
     virtual bool pergunta(QWidget* dono, const QString& titulo, const QString& texto, bool naoPadrao) = 0;
+    // Fecha (como "Não") as perguntas abertas sobre `dono` que deixaram de valer.
+    virtual void desistirPerguntas(QWidget* dono) { Q_UNUSED(dono); }
     // Pasta escolhida, ou vazio quando o usuário desiste.
     virtual QString escolherPasta(QWidget* dono, const QString& inicial) = 0;
-    // Visualização de impressão: `desenhar` pinta as páginas na impressora dada.
-    virtual void visualizarImpressao(QWidget* dono, const QString& titulo, const std::function<void(QPrinter*)>& desenhar) = 0;
+    // Visualização de impressão: `desenhar` pinta as páginas na impressora dada. `pdf`: o arquivo
+    // que "Salvar em PDF" propõe (vazio: o título, na pasta atual).
+    virtual void visualizarImpressao(QWidget* dono, const QString& titulo, const std::function<void(QPrinter*)>& desenhar,
+                                     const QString& pdf) = 0;
     virtual bool abrirEndereco(const QString& url) = 0;
     virtual bool abrirArquivo(const QString& caminho) = 0;
     virtual bool iniciarPrograma(const QString& programa, const QStringList& argumentos) = 0;
@@ -46,7 +50,7 @@ public:
     void mensagem(QWidget* dono, const QString& titulo, Icone icone, const QString& texto) override;
     bool pergunta(QWidget*, const QString&, const QString&, bool) override { return false; }
     QString escolherPasta(QWidget*, const QString&) override { return {}; }
-    void visualizarImpressao(QWidget*, const QString&, const std::function<void(QPrinter*)>&) override {}
+    void visualizarImpressao(QWidget*, const QString&, const std::function<void(QPrinter*)>&, const QString&) override {}
     bool abrirEndereco(const QString&) override { return true; }
     bool abrirArquivo(const QString&) override { return true; }
     bool iniciarPrograma(const QString&, const QStringList&) override { return true; }

@@ -49,6 +49,14 @@ void codificarEm(QStringView texto, QByteArray& destino)
     destino.resize(inicio + n);
 }
 
+// Os cinco bytes que o Windows-1252 deixa sem caractere (0x81, 0x8D, 0x8F, 0x90, 0x9D) voltam da
+// base como os controles C1 de mesmo número quando a coluna guarda texto migrado de outra página.
+// Num arquivo REM eles não são texto nenhum: vão como '?' e a posição é avisada.
+inline bool semCaractere(char16_t c)
+{
+    return c == 0x81 || c == 0x8D || c == 0x8F || c == 0x90 || c == 0x9D;
+}
+
 qsizetype codificarLinhaEm(QStringView texto, QByteArray& destino)
 {
     const qsizetype inicio = destino.size();
@@ -57,7 +65,7 @@ qsizetype codificarLinhaEm(QStringView texto, QByteArray& destino)
     qsizetype primeiro = -1;
     for (qsizetype i = 0; i < texto.size(); ++i) {
         const char16_t c = texto[i].unicode();
-        const int b = c < 0x20 ? ' ' : paraByte(c);
+        const int b = c < 0x20 ? ' ' : semCaractere(c) ? -1 : paraByte(c);
         if (b < 0 && primeiro < 0)
             primeiro = i;
         d[i] = b < 0 ? '?' : static_cast<char>(b);

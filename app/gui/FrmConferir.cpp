@@ -12,7 +12,11 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <memory>
 #include <QFileInfo>
+#include <QThread>
+#include <QProgressBar>
+#include <QElapsedTimer>
 #include <QFontDatabase>
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -26,6 +30,7 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QSplitter>
+#include <QShortcut>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTableWidget>
@@ -55,6 +60,15 @@ IconeArquivo iconeGravidade(Gravidade g)
 template <typename Janela>
 void mostrarNaArea(QWidget* dono, Janela* janela)
 {
+    // Esc fecha esta janela quando ela está à frente (o foco dentro dela), nunca a que está atrás.
+    auto* esc = new QShortcut(QKeySequence(Qt::Key_Escape), janela);
+    esc->setContext(Qt::WidgetWithChildrenShortcut);
+    QObject::connect(esc, &QShortcut::activated, janela, [janela] {
+        if (auto* moldura = qobject_cast<QMdiSubWindow*>(janela->parentWidget()))
+            moldura->close();
+        else
+            janela->close();
+    });
     QMdiArea* area = dono ? dono->window()->findChild<QMdiArea*>() : nullptr;
     if (area) {
         QMdiSubWindow* sub = area->addSubWindow(janela);
@@ -206,8 +220,22 @@ FrmConferir::FrmConferir(QWidget* pai) : QWidget(pai)
     topo->addLayout(form, 1);
     auto* botaoConferir = new QPushButton(iconeArquivo(IconeArquivo::Sucesso), QStringLiteral("&Conferir"));
     botaoConferir->setDefault(true);
+    m_botaoConferir = botaoConferir;
     topo->addWidget(botaoConferir, 0, Qt::AlignBottom);
     raiz->addLayout(topo);
+
+    // Enquanto a conferência corre: a barra sem fim (o tamanho só se sabe lendo) e o "Cancelar".
+    auto* andamento = new QHBoxLayout;
+    m_barra = new QProgressBar;
+    m_barra->setRange(0, 0);
+    m_barra->setMaximumHeight(18);
+    m_barra->setVisible(false);
+    m_cancelar = new QPushButton(QStringLiteral("Cancela&r"));
+    m_cancelar->setVisible(false);
+    andamento->addWidget(m_barra, 1);
+    andamento->addWidget(m_cancelar);
+    raiz->addLayout(andamento);
+    connect(m_cancelar, &QPushButton::clicked, this, [this] { cancelarConferencia(); });
 
     m_resumo = new QLabel;
     m_resumo->setWordWrap(true);
@@ -245,9 +273,12 @@ FrmConferir::FrmConferir(QWidget* pai) : QWidget(pai)
     m_grade->setWordWrap(false);
     m_grade->setSortingEnabled(true);
     m_grade->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder); // na ordem da conferência até o primeiro clique
-    const int larguras[] = {56, 100, 190, 95, 150, 70, 560, 200};
+    // "O que foi encontrado" fica com o que sobra da largura: numa tela de 1024x600 ela aparece
+    // sem rolar para o lado (o texto inteiro também está no painel de baixo).
+    const int larguras[] = {56, 90, 150, 80, 110, 64, 300, 140};
     for (int c = 0; c < ModeloAchados::Colunas; ++c)
         m_grade->setColumnWidth(c, larguras[c]);
+    m_grade->horizontalHeader()->setSectionResizeMode(ModeloAchados::Descricao, QHeaderView::Stretch);
     auto* divisor = new QSplitter(Qt::Vertical);
     divisor->addWidget(m_grade);
     m_memo = new QPlainTextEdit;
@@ -320,13 +351,68 @@ void FrmConferir::conferir()
         mostrar(this, QStringLiteral("Atenção"), Icone::Aviso, QStringLiteral("Informe a pasta da remessa."));
         return;
     }
-    {
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-        struct Cursor {
-            ~Cursor() { QApplication::restoreOverrideCursor(); }
-        } cursor;
-        m_resultado = conferirRemessa(o);
-    }
+    if (m_conferindo)
+        return;
+    // Uma remessa de um mês grande leva segundos para ser lida: a leitura vai numa thread à parte e
+    // a janela segue atendendo, com a barra correndo e o "Cancelar" à mão. O resultado volta pela
+    // fila da janela; um pedido cancelado (ou substituído) tem o seu resultado descartado.
+    auto resultado = std::make_shared<ResultadoConferencia>();
+    auto erro = std::make_shared<std::exception_ptr>();
+    QThread* trabalho = QThread::create([o, resultado, erro] {
+        try {
+            *resultado = conferirRemessa(o);
+        } catch (...) {
+            *erro = std::current_exception();
+        }
+    });
+    const int pedido = ++m_pedido;
+    connect(trabalho, &QThread::finished, trabalho, &QObject::deleteLater);
+    connect(trabalho, &QThread::finished, this, [this, pedido, resultado, erro] {
+        if (pedido != m_pedido)
+            return;
+        mostrarConferindo(false);
+        if (*erro) {
+            protegido(this, [erro] { std::rethrow_exception(*erro); });
+            return;
+        }
+        m_resultado = std::move(*resultado);
+        mostrarResultado();
+    });
+    mostrarConferindo(true);
+    m_resumo->setText(QStringLiteral("Conferindo a remessa em %1...").arg(QDir::toNativeSeparators(o.pasta)));
+    trabalho->start();
+}
+
+void FrmConferir::mostrarConferindo(bool sim)
+{
+    m_conferindo = sim;
+    m_barra->setVisible(sim);
+    m_cancelar->setVisible(sim);
+    m_botaoConferir->setEnabled(!sim);
+    m_pasta->setReadOnly(sim);
+    m_anterior->setReadOnly(sim);
+}
+
+void FrmConferir::cancelarConferencia()
+{
+    if (!m_conferindo)
+        return;
+    ++m_pedido; // o resultado que ainda vier é descartado
+    mostrarConferindo(false);
+    m_resumo->setText(QStringLiteral("Conferência cancelada: nada foi conferido. Clique em \"Conferir\" para começar de novo."));
+}
+
+bool FrmConferir::esperarConferencia(int milissegundos)
+{
+    QElapsedTimer t;
+    t.start();
+    while (m_conferindo && t.elapsed() < milissegundos)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    return !m_conferindo;
+}
+
+void FrmConferir::mostrarResultado()
+{
     m_modelo->definir(m_resultado.achados);
     m_memo->clear();
     {
@@ -356,8 +442,7 @@ void FrmConferir::conferir()
                                       .arg(m_resultado.arquivos.size())
                                       .arg(e)
                                       .arg(a)
-                                      .arg(m_resultado.limpa() ? QStringLiteral("Nada a corrigir: a remessa pode ser enviada.")
-                                                               : QStringLiteral("Corrija o que foi apontado antes de enviar.")));
+                                      .arg(conclusaoConferencia(m_resultado)));
     m_resumo->setStyleSheet(e > 0 ? QStringLiteral("color:#C62828; font-weight:bold;") : QString());
     if (m_filtro->rowCount() > 0)
         m_grade->selectRow(0);
@@ -474,8 +559,12 @@ void FrmConferir::imprimir()
         return;
     }
     const ResultadoConferencia r = m_resultado;
+    // O PDF vai para a pasta da remessa, com a entidade e o mês no nome.
+    QString pdf = QStringLiteral("Conferência da Remessa.pdf");
+    if (r.manifesto)
+        pdf = QStringLiteral("Conferência da Remessa - %1 - %2-%3.pdf").arg(r.manifesto->entidade, r.manifesto->mes, r.manifesto->exercicio);
     interacao().visualizarImpressao(this, QStringLiteral("Conferência da Remessa"),
-                                    [r, achados](QPrinter* p) { desenharConferencia(p, r, achados); });
+                                    [r, achados](QPrinter* p) { desenharConferencia(p, r, achados); }, juntar(r.pasta, pdf));
 }
 
 void desenharConferencia(QPrinter* impressora, const ResultadoConferencia& r, const QList<Achado>& achados)

@@ -15,6 +15,8 @@ class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QPrinter;
+class QProgressBar;
+class QPushButton;
 class QTabWidget;
 class QTableView;
 class QTableWidget;
@@ -63,8 +65,16 @@ class FrmConferir : public QWidget {
 public:
     explicit FrmConferir(QWidget* pai = nullptr);
 
-    // Confere a pasta (e a anterior, quando informada) e mostra os achados.
+    // Confere a pasta (e a anterior, quando informada) numa thread à parte; os achados aparecem
+    // quando ela termina. Uma conferência por vez.
     void conferir();
+    bool conferindo() const { return m_conferindo; }
+    // Volta ao repouso já; o resultado da conferência em andamento é descartado quando chegar.
+    void cancelarConferencia();
+    // Atende a janela até a conferência terminar (para quem desenha ou testa a janela).
+    bool esperarConferencia(int milissegundos = 120000);
+    QProgressBar* barraConferencia() const { return m_barra; }
+    QPushButton* botaoCancelarConferencia() const { return m_cancelar; }
     void imprimir();
     // O visor de campos do arquivo do achado selecionado (ou do primeiro arquivo), na linha dele.
     VisorCampos* visualizarCampos();
@@ -82,6 +92,8 @@ public:
     QTableWidget* comparacao() const { return m_comparacao; }
 
 private:
+    void mostrarConferindo(bool sim);
+    void mostrarResultado();
     void aplicarFiltro();
     void escolherPasta(QLineEdit* campo);
     void mostrarComparacao();
@@ -98,6 +110,11 @@ private:
     QLabel* m_resumo = nullptr;
     QPlainTextEdit* m_memo = nullptr;
     QTableWidget* m_comparacao = nullptr;
+    QPushButton* m_botaoConferir = nullptr;
+    QProgressBar* m_barra = nullptr;
+    QPushButton* m_cancelar = nullptr;
+    bool m_conferindo = false;
+    int m_pedido = 0;
 };
 
 // A pasta da última geração (XANTOPARAM.INI), ou vazio.

@@ -5,6 +5,7 @@
 #include "ui/Interacao.h"
 #include "app/gui/FrmConferir.h"
 #include "app/gui/RelLog.h"
+#include "app/gui/VisorCampos.h"
 #include "config/Caminhos.h"
 #include "config/Ini.h"
 #include "config/TrataErros.h"
@@ -188,7 +189,9 @@ void FrmGerar::montar()
     connect(m_ok, &QPushButton::clicked, this, [this] { protegido(this, [this] { BtnOkClick(); }); });
     connect(m_cancelar, &QPushButton::clicked, this, [this] { protegido(this, [this] { BtnCancelClick(); }); });
     // Esc é o botão de cancelar: fecha a janela parada e, durante a geração, pergunta se para.
+    // Só com o foco nesta janela: o Esc de uma janela à frente (a conferência, o visor) é dela.
     auto* esc = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    esc->setContext(Qt::WidgetWithChildrenShortcut);
     connect(esc, &QShortcut::activated, this, [this] {
         if (m_execucao)
             perguntarCancelamento(false);
@@ -219,11 +222,37 @@ QWidget* FrmGerar::montarAbaGeracao()
     m_abre = new QPushButton(QStringLiteral("..."));
     m_abre->setToolTip(QStringLiteral("Escolher a pasta"));
     m_abre->setFixedWidth(36);
+    auto* abrirPasta = new QPushButton(QStringLiteral("A&brir pasta"));
+    abrirPasta->setObjectName(QStringLiteral("botaoAbrirPasta"));
+    abrirPasta->setToolTip(QStringLiteral("Abre a pasta da remessa no gerenciador de arquivos (no lote, a da entidade selecionada na "
+                                          "lista)"));
     linhaPasta->addWidget(m_pasta, 1);
     linhaPasta->addWidget(m_abre);
-    form->addRow(QStringLiteral("Entidade"), m_entidades);
-    form->addRow(QStringLiteral("Mês de Referência"), m_meses);
-    form->addRow(QStringLiteral("Pasta onde os arquivos serão salvos"), linhaPasta);
+    linhaPasta->addWidget(abrirPasta);
+    // Alt+E, Alt+M e Alt+P levam o foco a cada campo.
+    auto* rotuloPasta = new QLabel(QStringLiteral("&Pasta onde os arquivos serão salvos"));
+    rotuloPasta->setBuddy(m_pasta);
+    form->addRow(QStringLiteral("&Entidade"), m_entidades);
+    form->addRow(QStringLiteral("&Mês de Referência"), m_meses);
+    form->addRow(rotuloPasta, linhaPasta);
+    connect(abrirPasta, &QPushButton::clicked, this, [this] {
+        protegido(this, [this] {
+            QString pasta = pastaRemessa();
+            if (pasta.isEmpty())
+                pasta = m_pasta->text().trimmed();
+            if (pasta.isEmpty() || !QFileInfo(pasta).isDir()) {
+                mostrar(this, QStringLiteral("Atenção"), Icone::Aviso,
+                        QStringLiteral("A pasta %1 não existe.").arg(QDir::toNativeSeparators(pasta)) + QChar(13) +
+                            QStringLiteral("Escolha a pasta da remessa no botão \"...\"."));
+                return;
+            }
+            if (!interacao().abrirArquivo(pasta))
+                mostrar(this, QStringLiteral("Atenção"), Icone::Aviso,
+                        QStringLiteral("Não foi possível abrir a pasta %1: este computador não tem um gerenciador de arquivos que a "
+                                       "abra.")
+                            .arg(QDir::toNativeSeparators(pasta)));
+        });
+    });
     // Ensaio: a remessa sai inteira para conferência, e o diário fica aberto. Desmarcado sempre que
     // a janela abre: travar o diário depois de uma geração limpa é o normal.
     m_ensaio = new QCheckBox(QStringLiteral("Ensaio (não travar o diário)"));
@@ -358,6 +387,7 @@ QWidget* FrmGerar::montarAbaLog()
     m_grade->setColumnWidth(ModeloLog::TipoArquivo, 200);
     m_grade->setColumnWidth(ModeloLog::Data, 120);
     m_grade->setColumnWidth(ModeloLog::Hora, 80);
+    m_grade->viewport()->installEventFilter(this); // as duas colunas de texto acompanham a largura
     connect(m_grade->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int coluna) {
         ORDENA_GRID(*m_filtro, coluna);
         m_grade->horizontalHeader()->setSortIndicator(m_filtro->sortColumn(), m_filtro->sortOrder());
@@ -365,14 +395,19 @@ QWidget* FrmGerar::montarAbaLog()
         if (m_filtro->rowCount() > 0)
             m_grade->selectRow(0);
     });
+    // O painel de baixo mostra a entrada inteira, qualquer que seja a célula: numa tela estreita as
+    // colunas da direita ("Como Resolver", a linha) ficam à vista sem rolar para o lado.
     auto mostrarCelula = [this](const QModelIndex& i) {
         m_memo->clear();
         if (!i.isValid())
             return;
-        QString texto = i.data(Qt::DisplayRole).toString();
-        if (i.column() == ModeloLog::Msg)
-            texto = i.data(ModeloLog::PapelOrdem).toString();
-        m_memo->setPlainText(texto);
+        const int linha = m_filtro->mapToSource(i).row();
+        const EntradaLog& e = m_modeloLog->entradas()[linha];
+        m_memo->setPlainText(QStringLiteral("%1 em %2, linha %3 (%4)\nDescrição: %5\nComo resolver: %6\nGerado em %7 às %8")
+                                 .arg(e.STATUS == QLatin1String("ERRO") ? QStringLiteral("Erro") : QStringLiteral("Advertência"),
+                                      m_modeloLog->arquivo(linha), e.REGISTRO > 0 ? QString::number(e.REGISTRO) : QStringLiteral("-"),
+                                      e.TIPOARQUIVO, e.DESCRICAO, e.RESOLVER, e.DATA.toString(QStringLiteral("dd/MM/yyyy")),
+                                      e.HORA.toString(QStringLiteral("HH:mm:ss"))));
     };
     connect(m_grade, &QTableView::clicked, this, mostrarCelula);
     connect(m_grade->selectionModel(), &QItemSelectionModel::currentChanged, this,
@@ -389,9 +424,16 @@ QWidget* FrmGerar::montarAbaLog()
 
     auto* baixo = new QHBoxLayout;
     baixo->addStretch(1);
+    auto* verNoArquivo = new QPushButton(QStringLiteral("&Ver no Arquivo"));
+    verNoArquivo->setObjectName(QStringLiteral("botaoVerNoArquivo"));
+    verNoArquivo->setToolTip(QStringLiteral("Abre o arquivo da entrada selecionada no visor de campos, na linha dela (duplo clique na "
+                                            "grade faz o mesmo)"));
+    baixo->addWidget(verNoArquivo);
     auto* imprimir = new QPushButton(QStringLiteral("Imprimir"));
     baixo->addWidget(imprimir);
     l->addLayout(baixo);
+    connect(verNoArquivo, &QPushButton::clicked, this, [this] { protegido(this, [this] { abrirLogNoVisor(); }); });
+    connect(m_grade, &QTableView::doubleClicked, this, [this] { protegido(this, [this] { abrirLogNoVisor(); }); });
     connect(imprimir, &QPushButton::clicked, this, [this] { protegido(this, [this] { imprimirLog(); }); });
     connect(m_filtroTipo, &QComboBox::currentIndexChanged, this, [this] { aplicarFiltroLog(); });
     connect(m_filtroArquivo, &QComboBox::currentIndexChanged, this, [this] { aplicarFiltroLog(); });
@@ -608,6 +650,11 @@ bool FrmGerar::perguntarCancelamento(bool fecharDepois)
     if (!m_execucao->paradaPedida() &&
         !interacao().pergunta(this, QStringLiteral("Atenção"), QStringLiteral("Deseja cancelar a geração em andamento?"), true))
         return false;
+    // A geração terminou enquanto a pergunta estava aberta: o "Sim" tardio não vale mais (nem
+    // para fechar a janela, que é o que o cancelar faz sem geração, nem para fechar a principal
+    // no fim de uma geração que já acabou).
+    if (!m_execucao)
+        return false;
     if (fecharDepois)
         m_fecharAoTerminar = true;
     BtnCancelClick();
@@ -616,6 +663,16 @@ bool FrmGerar::perguntarCancelamento(bool fecharDepois)
 
 bool FrmGerar::eventFilter(QObject* alvo, QEvent* e)
 {
+    // A descrição e o "Como Resolver" dividem a largura da grade, com o número da linha logo
+    // depois: numa tela de 1024x600 o que importa fica à vista sem rolar para o lado (o grupo, a
+    // data e a hora ficam à direita; a entrada inteira está no painel de baixo).
+    if (alvo == m_grade->viewport() && e->type() == QEvent::Resize) {
+        const int antes = m_grade->columnWidth(ModeloLog::Msg) + m_grade->columnWidth(ModeloLog::Arquivo) +
+                          m_grade->columnWidth(ModeloLog::Registro);
+        const int texto = std::clamp((m_grade->viewport()->width() - antes) / 2, 200, 480);
+        m_grade->setColumnWidth(ModeloLog::Descricao, texto);
+        m_grade->setColumnWidth(ModeloLog::Resolver, texto);
+    }
     // A altura da lista muda com o número de colunas: fora do próprio evento de tamanho, para a
     // aba que rola acompanhar a altura nova.
     if (alvo == m_lista->viewport() && e->type() == QEvent::Resize && !m_ajustePendente) {
@@ -688,6 +745,11 @@ void FrmGerar::BtnOkClick()
         BtnAbreClick();
         return;
     }
+    const GruposEscolhidos grupos{m_grupos[0]->isChecked(), m_grupos[1]->isChecked(), m_grupos[2]->isChecked(), m_grupos[3]->isChecked()};
+    if (arquivosEscolhidos(m_escolhaArquivos, grupos, m_dm.cliente().mexer.trimmed()).isEmpty()) {
+        mostrar(this, QStringLiteral("Atenção"), Icone::Aviso, MensagemNadaEscolhido);
+        return;
+    }
     gravarParametros();
 
     // Tudo o que a geração usa é copiado agora: mexer na escolha durante a geração não muda nada,
@@ -696,7 +758,7 @@ void FrmGerar::BtnOkClick()
     opcoes.empresa = m_entidades->currentData().toString();
     opcoes.mes = m_meses->currentText().left(2);
     opcoes.destino = m_pasta->text();
-    opcoes.grupos = {m_grupos[0]->isChecked(), m_grupos[1]->isChecked(), m_grupos[2]->isChecked(), m_grupos[3]->isChecked()};
+    opcoes.grupos = grupos;
     opcoes.ensaio = m_ensaio->isChecked();
     opcoes.exercicio = m_dm.cliente().mexer;
     opcoes.conexao = m_dm.Conexao().parametros();
@@ -720,6 +782,11 @@ void FrmGerar::BtnOkClick()
         opcoesLote.conexao = opcoes.conexao;
     }
 
+    m_remessaLog.pasta = opcoes.destino;
+    m_remessaLog.mes = QStringLiteral("%1-%2").arg(opcoes.mes, opcoes.exercicio->trimmed());
+    m_remessaLog.entidade = lote ? QStringLiteral("todas") : m_entidades->currentText().left(3);
+    m_remessaLog.texto = (lote ? QStringLiteral("Todas as entidades") : QStringLiteral("Entidade ") + m_entidades->currentText()) +
+                         QStringLiteral(", mês de referência %1/%2").arg(opcoes.mes, opcoes.exercicio->trimmed());
     m_selecao->setEnabled(false);
     m_ok->setEnabled(false);
     m_cancelar->setEnabled(true);
@@ -772,6 +839,8 @@ void FrmGerar::aoTerminar()
     const ResultadoLote rl = execucao->resultadoLote();
     const std::exception_ptr erro = execucao->erro();
     execucao.reset();
+    // "Deseja cancelar...?" ainda aberta: não se aplica mais, sai antes da caixa do desfecho.
+    interacao().desistirPerguntas(this);
 
     if (m_barraAtual && m_linhaAtual)
         m_arquivos->removeItemWidget(m_linhaAtual, 2);
@@ -878,12 +947,14 @@ void FrmGerar::aoTerminarLote(const ResultadoLote& r)
 {
     // Uma caixa com a tabela do lote; o log de todas as entidades fica na aba, cada entrada com a
     // sua entidade.
+    // A tabela vai em letra de largura fixa (<pre>): as colunas alinhadas e nada cortado, qualquer
+    // que seja o tamanho dos nomes.
     QString texto = r.parado ? QStringLiteral("Progresso Cancelado") : QStringLiteral("Geração das entidades concluída.");
     if (r.ensaio)
-        texto += QChar(13) + MensagemEnsaio;
-    texto += QString(2, QChar(13)) + r.tabela().replace(QLatin1Char('\n'), QChar(13));
+        texto += QStringLiteral("<br>") + MensagemEnsaio.toHtmlEscaped();
+    texto += QStringLiteral("<pre>") + r.tabela().toHtmlEscaped() + QStringLiteral("</pre>");
     if (!r.problemaResumo.isEmpty())
-        texto += QChar(13) + r.problemaResumo;
+        texto += r.problemaResumo.toHtmlEscaped();
     const bool temLog = m_modeloLog->rowCount() > 0;
     mostrarAbaLog(temLog || !r.parado);
     Icone icone = Icone::Informacao;
@@ -932,8 +1003,18 @@ void FrmGerar::mostrarBarraAtual()
     // enquanto o banco trabalha, antes do primeiro registro.
     if (!m_linhaAtual || m_barraAtual)
         return;
-    m_barraAtual = new BarraRegistros;
-    m_arquivos->setItemWidget(m_linhaAtual, 2, m_barraAtual);
+    // A barra cabe na altura da linha (a do texto, que o estilo decide), centrada: nunca cortada
+    // em cima e embaixo.
+    auto* barra = new BarraRegistros;
+    const int altura = m_arquivos->visualItemRect(m_linhaAtual).height();
+    if (altura > 0)
+        barra->setFixedHeight(std::clamp(altura - 4, 8, 16));
+    auto* celula = new QWidget;
+    auto* l = new QVBoxLayout(celula);
+    l->setContentsMargins(2, 0, 2, 0);
+    l->addWidget(barra, 0, Qt::AlignVCenter);
+    m_barraAtual = barra;
+    m_arquivos->setItemWidget(m_linhaAtual, 2, celula);
 }
 
 void FrmGerar::aoLerRegistros(qint64 lidos)
@@ -1056,6 +1137,64 @@ void FrmGerar::mostrarContasSemLeiaute()
     linhas.first()->setToolTip(6, lista.join(QLatin1Char('\n')));
 }
 
+QString FrmGerar::caminhoDoArquivo(const QString& arquivo, const QString& entidade) const
+{
+    // O caminho guardado no fechamento de cada arquivo; no lote, o da linha da entidade dele.
+    for (int i = 0; i < m_arquivos->topLevelItemCount(); ++i) {
+        QTreeWidgetItem* topo = m_arquivos->topLevelItem(i);
+        QList<QTreeWidgetItem*> itens;
+        if (topo->childCount() == 0)
+            itens.append(topo);
+        else if (topo->text(0).startsWith(QStringLiteral("Entidade %1 - ").arg(entidade)))
+            for (int c = 0; c < topo->childCount(); ++c)
+                itens.append(topo->child(c));
+        for (QTreeWidgetItem* item : itens)
+            if (item->text(0).compare(arquivo, Qt::CaseInsensitive) == 0 && !item->data(0, Qt::UserRole).toString().isEmpty())
+                return item->data(0, Qt::UserRole).toString();
+    }
+    return juntar(m_pasta->text(), arquivo.toLower());
+}
+
+VisorCampos* FrmGerar::abrirLogNoVisor()
+{
+    const QModelIndex atual = m_grade->currentIndex();
+    if (!atual.isValid()) {
+        mostrar(this, QStringLiteral("Atenção"), Icone::Aviso, QStringLiteral("Selecione uma entrada do log."));
+        return nullptr;
+    }
+    const int linha = m_filtro->mapToSource(atual).row();
+    const EntradaLog& e = m_modeloLog->entradas()[linha];
+    const QString rotulo = m_modeloLog->arquivo(linha);
+    const QString entidade = rotulo.size() > e.ARQUIVO.size() ? rotulo.left(rotulo.indexOf(QStringLiteral(" - "))) : QString();
+    QString caminho = caminhoDoArquivo(e.ARQUIVO, entidade);
+    if (!QFileInfo::exists(caminho) && QFileInfo::exists(caminho + SufixoParcial))
+        caminho += SufixoParcial;
+    if (!QFileInfo::exists(caminho)) {
+        mostrar(this, QStringLiteral("Atenção"), Icone::Aviso,
+                QStringLiteral("O arquivo %1 não está mais na pasta %2.").arg(e.ARQUIVO.toLower(), QDir::toNativeSeparators(QFileInfo(caminho).path())) +
+                    QChar(13) + QStringLiteral("Gere a remessa de novo para ver a linha apontada pelo log."));
+        return nullptr;
+    }
+    // Todas as entradas do log deste arquivo ficam destacadas no visor, com as do leiaute.
+    const Leiaute* leiaute = leiautePorArquivo(e.ARQUIVO);
+    const auto campoDe = [leiaute](const QString& descricao) {
+        if (leiaute)
+            for (const CampoLeiaute& c : leiaute->campos)
+                if (descricao.contains(QStringLiteral("CAMPO ") + c.nome))
+                    return c.nome;
+        return QString();
+    };
+    QList<Achado> achados = conferirLeiaute(caminho);
+    for (int i = 0; i < m_modeloLog->entradas().size(); ++i) {
+        const EntradaLog& o = m_modeloLog->entradas()[i];
+        if (o.REGISTRO > 0 && m_modeloLog->arquivo(i) == rotulo)
+            achados.append({o.STATUS == QLatin1String("ERRO") ? Gravidade::Erro : Gravidade::Advertencia, Origem::Leiaute,
+                            QFileInfo(caminho).fileName(), o.REGISTRO, campoDe(o.DESCRICAO), 0, {},
+                            QStringLiteral("Log: ") + o.DESCRICAO + QStringLiteral(" - ") + o.RESOLVER});
+    }
+    return abrirVisorCampos(this, caminho, std::max(1, e.REGISTRO), campoDe(e.DESCRICAO), achados);
+}
+
 void FrmGerar::aplicarFiltroLog()
 {
     const FiltroLog::Tipo tipos[] = {FiltroLog::Tipo::Erros, FiltroLog::Tipo::Advertencias, FiltroLog::Tipo::Todos, FiltroLog::Tipo::Nenhum};
@@ -1086,8 +1225,13 @@ void FrmGerar::imprimirLog()
         mostrar(this, QStringLiteral("Atenção"), Icone::Informacao, QStringLiteral("Não há registros para Imprimir!!!"));
         return;
     }
-    const DadosRelatorio dados = dadosRelatorio(m_dm, entradas);
-    interacao().visualizarImpressao(this, QStringLiteral("Log de Erros"), [dados](QPrinter* p) { desenharRelLog(p, dados); });
+    DadosRelatorio dados = dadosRelatorio(m_dm, entradas);
+    // A remessa da geração que fez o log (não a da tela, que o contador pode ter mudado depois).
+    dados.remessa = m_remessaLog.texto;
+    const QString pdf = m_remessaLog.pasta.isEmpty()
+                            ? QString()
+                            : juntar(m_remessaLog.pasta, QStringLiteral("Log de Erros - %1 - %2.pdf").arg(m_remessaLog.entidade, m_remessaLog.mes));
+    interacao().visualizarImpressao(this, QStringLiteral("Log de Erros"), [dados](QPrinter* p) { desenharRelLog(p, dados); }, pdf);
 }
 
 } // namespace xanto::gui

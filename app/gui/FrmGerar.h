@@ -30,6 +30,7 @@ class QGroupBox;
 namespace xanto::gui {
 
 class ExecucaoGeracao;
+class VisorCampos;
 
 class FrmGerar : public QWidget {
     Q_OBJECT
@@ -47,7 +48,8 @@ public:
     void BtnAbreClick();
     bool gerando() const { return m_execucao != nullptr; }
     // Pergunta se a geração em andamento deve ser cancelada; no "Sim", pede a parada. Com
-    // `fecharDepois`, a janela fecha quando a geração terminar de parar.
+    // `fecharDepois`, a janela fecha quando a geração terminar de parar. Falso quando nada foi
+    // pedido (o "Não", ou a geração que terminou antes da resposta).
     bool perguntarCancelamento(bool fecharDepois);
     // Para os testes: quem responde pelos construtores (padrão: os registrados).
     void definirConstrutores(std::function<FuncaoConstrutor(const QString&)> busca) { m_busca = std::move(busca); }
@@ -76,6 +78,9 @@ public:
     QProgressBar* barraGeral() const { return m_barraGeral; }
     QLabel* rotuloGeral() const { return m_rotuloGeral; }
     void imprimirLog();
+    // A entrada selecionada do log no visor de campos: o arquivo dela, na linha e no campo, com
+    // todas as linhas que o log aponta no arquivo destacadas.
+    VisorCampos* abrirLogNoVisor();
     // A pasta da remessa da linha selecionada na lista de arquivos: no lote, a da entidade da
     // linha (vazia quando nenhuma linha está selecionada); fora dele, a pasta de destino.
     QString pastaRemessa() const;
@@ -124,6 +129,7 @@ private:
     void aoTerminar();
     void fecharMoldura();
     void mostrarContasSemLeiaute();
+    QString caminhoDoArquivo(const QString& arquivo, const QString& entidade) const;
 
     TDM& m_dm;
     EscolhaArquivos m_escolhaArquivos;
@@ -176,6 +182,10 @@ private:
     QPushButton* m_ok = nullptr;
     QPushButton* m_cancelar = nullptr;
     bool m_sincronizando = false;
+    // A remessa da última geração, para o log impresso e o nome do PDF.
+    struct {
+        QString texto, entidade, mes, pasta;
+    } m_remessaLog;
     int m_larguraTextoEscolha = 0;
     int m_alturaItemEscolha = 20;
     bool m_ajustePendente = false;

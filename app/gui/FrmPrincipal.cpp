@@ -90,7 +90,9 @@ void FrmPrincipal::montar()
         "#faixa QLabel{color:white;}"
         "#lateral{background:#ECEFF1; border-right:1px solid #B0BEC5;}"
         "#tituloGrupo{background:#CFD8DC; border:none; padding:6px; font-weight:bold; text-align:left;}"
-        "#botaoLateral{text-align:left; padding:6px 8px;}"));
+        "#botaoLateral{text-align:left; padding:6px 8px;}"
+        // Quem anda pelo teclado vê onde está: a folha de estilo tira o contorno de foco nativo.
+        "#botaoLateral:focus, #tituloGrupo:focus{border:2px solid #1565C0;}"));
 
     auto* central = new QWidget;
     auto* vertical = new QVBoxLayout(central);
@@ -305,7 +307,7 @@ void FrmPrincipal::BtnErrosClick()
         return;
     }
     const DadosRelatorio dados = m_dm ? dadosRelatorio(*m_dm, entradas) : DadosRelatorio{entradas, {}, {}, Relogio::agora()};
-    interacao().visualizarImpressao(this, QStringLiteral("Log de Erros"), [dados](QPrinter* p) { desenharRelLog(p, dados); });
+    interacao().visualizarImpressao(this, QStringLiteral("Log de Erros"), [dados](QPrinter* p) { desenharRelLog(p, dados); }, QString());
 }
 
 void FrmPrincipal::BtnSiteClick()

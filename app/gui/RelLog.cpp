@@ -178,6 +178,10 @@ int desenhar(QPainter& p, QPaintDevice* impressora, qreal resolucao, const QSize
         p.drawText(QRectF(xTexto, 8 * mm, largura - xTexto, 5 * mm), Qt::AlignLeft | Qt::AlignVCenter, dados.cliente.endere);
         p.drawText(QRectF(xTexto, 13 * mm, largura - xTexto, 5 * mm), Qt::AlignLeft | Qt::AlignVCenter,
                    QStringLiteral("CNPJ: ") + dados.cliente.cgc);
+        // A folha solta na mesa diz de que remessa é: entidade e mês de referência.
+        if (!dados.remessa.isEmpty())
+            p.drawText(QRectF(xTexto, 18 * mm, largura - xTexto, 5 * mm), Qt::AlignLeft | Qt::AlignVCenter,
+                       QFontMetricsF(fNormal, impressora).elidedText(dados.remessa, Qt::ElideRight, largura - xTexto));
         p.drawText(QRectF(largura - 30 * mm, 0, 30 * mm, 6 * mm), Qt::AlignRight | Qt::AlignVCenter,
                    QStringLiteral("Página: %1/%2").arg(n + 1).arg(total));
         p.setFont(fTitulo);

@@ -18,6 +18,7 @@ struct DadosRelatorio {
     RegistroCliente cliente;
     QByteArray logo;     // imagem da tabela LOGO (pode faltar)
     QDateTime impressao; // data e hora do rodapé
+    QString remessa;     // "Entidade 001 - NOME, mês de referência 03/2016" (vazio: sem a linha)
 };
 
 // Pinta todas as páginas; devolve quantas foram.

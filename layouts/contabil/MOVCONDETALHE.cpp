@@ -421,7 +421,6 @@ struct Colunas {
 // com movimento (centenas), não por lançamento.
 struct ContaExtrato {
     QString empresa, balco, nome, cc, nivel, superior;
-    int registro = 0; // posição no extrato, para o log
     int tipo = -1;
     QString selecao, agrupamento; // os trechos do tipo nas regras do PCASP; vazios sem leiaute
     bool repetida = false;        // a mesma entidade e conta já apareceu no extrato
@@ -432,10 +431,11 @@ struct ContaExtrato {
 
 // O que a montagem de uma linha tem a registrar no log, guardado com a linha até ela ser gravada
 // na ordem do arquivo: valores que passaram da largura (débito, crédito) e o CPF/CNPJ recusado.
+// O número da linha no log só se sabe na gravação: as linhas vêm de várias consultas e são
+// reordenadas pelo extrato.
 struct Ocorrencias {
     QString estouro[2];
     QString cpfRecusado;
-    int registro = 0;
 };
 
 // Monta as linhas de uma geração do arquivo: por conta, uma linha por registro da consulta de
@@ -458,7 +458,6 @@ public:
         c.cc = contas.texto(u"CC");
         c.nivel = contas.texto(u"NIVEL");
         c.superior = contas.texto(u"BALCO_SUPERIOR");
-        c.registro = contas.RecNo();
         c.tipo = tipoContaCorrente(c.cc);
         if (c.tipo >= 1 && c.tipo <= kUltimoTipo) {
             c.selecao = m_pcasp.getCampos_ContaCorrente(c.tipo, QStringLiteral("S")).toString();
@@ -482,7 +481,6 @@ public:
         const Colunas col(q);
         while (!q.Eof()) {
             Ocorrencias o;
-            o.registro = q.RecNo();
             montarLinha(q, col, c.tipo, o);
             gravar(o);
             q.proximo();
@@ -528,7 +526,6 @@ public:
                 Consulta q(m_g.consultar(cmd.sql, cmd.parametros), QString(), &m_g.ctx.PararProgresso);
                 const Colunas col(q);
                 int atual = -1;
-                int registro = 0;
                 while (!q.Eof()) {
                     const int dona = conta.value(q.texto(col.ug) + QChar(0x1F) + semBrancosADireita(q.texto(col.balco)).toString(), -1);
                     if (dona < 0)
@@ -537,16 +534,12 @@ public:
                     ContaExtrato& c = extrato[dona];
                     if (dona != atual) {
                         atual = dona;
-                        registro = 0;
-                        for (const auto& t : std::as_const(c.trechos))
-                            registro += t.second; // a conta continua de onde parou
                         prepararParteConta(c);
                         c.trechos.append({temporario.pos(), 0});
                     }
                     Ocorrencias o;
-                    o.registro = ++registro;
                     montarLinha(q, col, c.tipo, o);
-                    saida << m_linha.toUtf8() << o.estouro[0] << o.estouro[1] << o.cpfRecusado << qint32(o.registro);
+                    saida << m_linha.toUtf8() << o.estouro[0] << o.estouro[1] << o.cpfRecusado;
                     ++c.trechos.last().second;
                     if (++lidas % 512 == 0)
                         m_g.progresso(lidas, -1);
@@ -569,12 +562,10 @@ public:
                     entrada.resetStatus();
                     for (int k = 0; k < quantas; ++k) {
                         Ocorrencias o;
-                        qint32 registro = 0;
                         QByteArray texto;
-                        entrada >> texto >> o.estouro[0] >> o.estouro[1] >> o.cpfRecusado >> registro;
+                        entrada >> texto >> o.estouro[0] >> o.estouro[1] >> o.cpfRecusado;
                         if (entrada.status() != QDataStream::Ok)
                             throw Erro(QStringLiteral("Não foi possível ler o arquivo temporário do MOVCONDETALHE."));
-                        o.registro = registro;
                         m_linha = QString::fromUtf8(texto);
                         gravar(o);
                         ++linhas;
@@ -623,7 +614,7 @@ private:
         m_g.Log(QStringLiteral("CONTA %1 (ESPECIFICAÇÃO \"%2\"): %3").arg(c.balco.trimmed(), c.cc.trimmed(), motivo),
                 QStringLiteral("PLANO DE CONTAS DO TCE - confira a especificação da conta corrente da conta (o movimento dela não vai "
                                "para o MOVCONDETALHE)"),
-                c.registro);
+                0); // a conta não tem linha no arquivo
     }
 
     std::optional<QString> valor(const Consulta& q, const Colunas& col, int posicao, Preenche p)
@@ -747,7 +738,7 @@ private:
                 m_g.registrarEstouro(campos[6 + i], o.estouro[i]);
         if (!o.cpfRecusado.isEmpty())
             m_g.Log(QStringLiteral("CPF/CNPJ INVALIDO"), QStringLiteral("MÓDULO DIÁRIO RAZÃO - (CPF/CNPJ N.º ") + o.cpfRecusado + QLatin1Char(')'),
-                    o.registro);
+                    m_g.ctx.QtdLinha + 1); // a linha que vai ser gravada agora
         m_g.GravaLinha(m_linha);
     }
 

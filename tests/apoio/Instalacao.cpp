@@ -125,6 +125,19 @@ void Instalacao::desconectar()
     m_base.reset();
 }
 
+void Instalacao::gravarNoDestino(const QString& arquivo, const QByteArray& bytes) const
+{
+    QFile f(m_destino + QLatin1Char('/') + arquivo);
+    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size())
+        throw Erro(QStringLiteral("Não foi possível gravar %1 no destino de teste").arg(arquivo));
+}
+
+bool Instalacao::diarioTravado(int empresa)
+{
+    db::Cursor c = base().consultar(QStringLiteral("SELECT TRAVADIARIO FROM TABEMPRESA WHERE EMPRESA = ?"), {empresa});
+    return c.proximo() && !c.nulo(0);
+}
+
 QByteArray Instalacao::bytes(const QString& arquivo) const
 {
     QFile f(m_destino + QLatin1Char('/') + arquivo);

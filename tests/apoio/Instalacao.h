@@ -74,6 +74,10 @@ public:
     void desconectar();
 
     QByteArray bytes(const QString& arquivo) const; // arquivo gerado no destino (nome minúsculo)
+    // Um arquivo deixado no destino (o de uma geração anterior, por exemplo).
+    void gravarNoDestino(const QString& arquivo, const QByteArray& bytes) const;
+    // A trava do diário da entidade (TRAVADIARIO) está preenchida?
+    bool diarioTravado(int empresa = 1);
     QStringList linhas(const QString& arquivo) const; // decodificadas de Windows-1252, sem o CR LF
 
 private:

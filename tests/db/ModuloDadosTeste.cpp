@@ -3,6 +3,7 @@
 #include "db/ModuloDados.h"
 #include "util/Relogio.h"
 
+#include <QDir>
 #include <QFile>
 #include <gtest/gtest.h>
 
@@ -119,6 +120,37 @@ TEST(ModuloDados, FalhasDePartida)
         inst.desconectar();
         QFile::remove(inst.bancoExercicio());
         EXPECT_THROW(TDM{}, ErroBanco);
+    }
+}
+
+TEST(ModuloDados, ZorpIniSemSecaoOuComAnoInvalidoDizOArquivoEAChave)
+{
+    // Antes, estes arquivos apareciam como uma base "ARQdois mil/ZORPdois mil.FDB" que não existe.
+    const struct {
+        QByteArray conteudo;
+        const char* trecho;
+    } casos[] = {
+        {"Ano=2016\r\nCaminho_Base_Dados=/x/\r\n", "não tem a seção [ZORP]"},
+        {"[ZORP]\r\nAno=dois mil\r\n", "chave Ano da seção [ZORP]"},
+        {"[ZORP]\r\nAno=16\r\n", "chave Ano da seção [ZORP]"},
+        {"[ZORP]\r\nServidor=\r\n", "Falta a chave Ano na seção [ZORP]"},
+    };
+    for (const auto& c : casos) {
+        Instalacao inst;
+        inst.desconectar();
+        const QString ini = inst.pastaPrograma() + QStringLiteral("/ZORP.INI");
+        QFile f(ini);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(c.conteudo);
+        f.close();
+        try {
+            TDM dm;
+            ADD_FAILURE() << "devia recusar " << c.conteudo.constData();
+        } catch (const ErroInicializacao& e) {
+            EXPECT_TRUE(e.mensagem().contains(QString::fromUtf8(c.trecho))) << e.what();
+            EXPECT_TRUE(e.mensagem().contains(QDir::toNativeSeparators(ini))) << e.what();
+            EXPECT_FALSE(e.mensagem().contains(QStringLiteral(".FDB"))) << e.what();
+        }
     }
 }
 

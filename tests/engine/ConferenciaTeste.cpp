@@ -581,6 +581,36 @@ TEST(FichaDaRemessa, GeracaoInterrompidaPorFalhaTambemDeixaAFicha)
     EXPECT_EQ(codigoSaida(conferirRemessa({inst.destino(), {}, 30})), 1);
 }
 
+TEST(FichaDaRemessa, EnsaioEGruposDeForaNaConferenciaDaLinhaDeComando)
+{
+    // Um ensaio de um grupo só não é "nada a corrigir": o ensaio é nota, os grupos que faltam
+    // são advertência com os nomes (código 1). Com os quatro grupos, o ensaio limpo passa (0),
+    // sem dizer que o mês foi fechado.
+    Instalacao inst;
+    inst.desconectar();
+    const QStringList base{QStringLiteral("--pasta-programa"), inst.pastaPrograma(), QStringLiteral("--entidade"), QStringLiteral("1"),
+                           QStringLiteral("--mes"), QStringLiteral("01"), QStringLiteral("--destino"), inst.destino(), QStringLiteral("--ensaio")};
+    teste::Execucao g = teste::rodarGerar(base + QStringList{QStringLiteral("--grupos"), QStringLiteral("orcamento")});
+    ASSERT_EQ(g.codigo, 0) << g.erros.toStdString();
+    teste::Execucao c = conferir({inst.destino()});
+    EXPECT_EQ(c.codigo, 1) << c.saida.toStdString();
+    EXPECT_TRUE(c.saida.contains(QStringLiteral("Ensaio: o diário não foi travado."))) << c.saida.toStdString();
+    EXPECT_TRUE(c.saida.contains(QStringLiteral("CONTÁBEIS, EXECUÇÃO ORÇAMENTÁRIA, ATOS JURÍDICOS"))) << c.saida.toStdString();
+    EXPECT_FALSE(c.saida.contains(QStringLiteral("Nada a corrigir"))) << c.saida.toStdString();
+
+    g = teste::rodarGerar(base);
+    ASSERT_LE(g.codigo, 1) << g.erros.toStdString();
+    const ResultadoConferencia r = conferirRemessa({inst.destino(), {}, 30});
+    QStringList remessa;
+    for (const Achado& a : r.achados)
+        if (a.arquivo.isEmpty())
+            remessa.append(textoGravidade(a.gravidade) + QStringLiteral(": ") + a.descricao.left(32));
+    EXPECT_EQ(remessa.filter(QStringLiteral("Grupo")), QStringList{}) << remessa.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(remessa.contains(QStringLiteral("NOTA: Ensaio: o diário não foi travado"))) << remessa.join(QLatin1Char('|')).toStdString();
+    if (r.limpa())
+        EXPECT_EQ(conclusaoConferencia(r), QStringLiteral("Nada a corrigir nos arquivos; é um ensaio: o diário não foi travado."));
+}
+
 TEST(FichaDaRemessa, TabelasDaConferenciaUsamCamposQueOsLeiautesTem)
 {
     const QHash<QString, QStringList> campos = camposComPapel();

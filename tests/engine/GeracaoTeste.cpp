@@ -282,21 +282,78 @@ TEST(Geracao, SituacaoDeCadaArquivoEDesfechoComAdvertencias)
     EXPECT_EQ(r.resultado.titulo, QStringLiteral("Advertências"));
 }
 
-TEST(Geracao, SemGruposNemEntradasTerminaComSucessoETravaODiario)
+TEST(Geracao, SemArquivoEscolhidoRecusadaAntesDeComecar)
 {
+    // Zero arquivos não é uma remessa: nada de sucesso, de trava do diário nem de ficha, e os
+    // arquivos da geração anterior ficam como estavam.
     Instalacao inst;
     inst.sql(QStringLiteral("UPDATE TABEMPRESA SET TRAVA = '2016-01-31' WHERE EMPRESA = 1"));
-    auto r = inst.gerarCom(QStringLiteral("1"), QStringLiteral("03"), busca({}));
+    inst.gravarNoDestino(QStringLiteral("empenho.rem"), "X\r\n");
+    EscolhaArquivos nada;
+    nada.PreencheEscolheArq({}, false);
+    try {
+        inst.gerarCom(QStringLiteral("1"), QStringLiteral("03"), busca({{"EMPENHO", construtorEmpenho}}), &nada);
+        ADD_FAILURE() << "a geração sem arquivo escolhido devia ser recusada";
+    } catch (const Erro& e) {
+        EXPECT_EQ(e.mensagem(), MensagemNadaEscolhido);
+    }
+    EXPECT_EQ(inst.bytes(QStringLiteral("empenho.rem")), QByteArray("X\r\n"));
+    EXPECT_FALSE(QFile::exists(inst.destino() + QStringLiteral("/REMESSA.json")));
+    EXPECT_FALSE(inst.diarioTravado());
+
+    // Um só arquivo escolhido e limpo: sucesso, trava e LOG_ERROS.XML vazio com as definições.
+    EscolhaArquivos so;
+    so.PreencheEscolheArq({}, false);
+    const QList<EntradaEscolha> entradas = so.entradas();
+    for (int i = 0; i < entradas.size(); ++i)
+        if (entradas[i].texto == QLatin1String("DOTACAO"))
+            so.marcar(i, true);
+    auto r = inst.gerarCom(QStringLiteral("1"), QStringLiteral("03"), busca({{"DOTACAO", construtorVazio}}), &so);
     EXPECT_EQ(r.resultado.desfecho, Desfecho::Sucesso);
     EXPECT_EQ(r.resultado.trava, QStringLiteral("Contabilidade travada até o dia 31/01/2016!!!"));
     EXPECT_EQ(r.resultado.mensagem, QStringLiteral("Arquivos Gerados com Sucesso!\r") + r.resultado.trava);
-    // LOG_ERROS.XML vazio, com as definições dos campos.
+    EXPECT_TRUE(inst.diarioTravado());
     const PacoteDados p = PacoteDados::ler(inst.pastaPrograma() + QStringLiteral("/LOG_ERROS.XML"));
     EXPECT_EQ(p.quantidadeLinhas(), 0);
     EXPECT_EQ(p.quantidadeCampos(), 8);
     EXPECT_EQ(p.campo("DESCRICAO").largura, 5000);
     EXPECT_EQ(p.campo("STATUS").atributo(u"SUBTYPE"), QStringLiteral("FixedChar"));
     EXPECT_TRUE(p.campo("REGISTRO").atributo(u"SUBTYPE").isNull());
+}
+
+// Texto migrado de outra página de código: a base guarda os cinco bytes que o Windows-1252 não
+// define, um em cada registro.
+void construtorBytesSemCaractere(Geracao& g)
+{
+    g.ctx.ArqREM = QStringLiteral("EMPENHO.REM");
+    if (!g.Cria_Arquivo())
+        return;
+    QStringList linhas;
+    for (const char* b : {"81", "8D", "8F", "90", "9D"})
+        linhas.append(QStringLiteral("SELECT 1 AS EMPRESA, CAST(_WIN1252 x'41%1' AS VARCHAR(2) CHARACTER SET WIN1252) AS TEXTO "
+                                     "FROM RDB$DATABASE")
+                          .arg(QLatin1String(b)));
+    Consulta& q = g.SQL(linhas.join(QStringLiteral(" UNION ALL ")), true);
+    while (!q.Eof()) {
+        g.GravaLinha(q.texto(u"TEXTO"));
+        g.Incrementa();
+    }
+    g.Fechar_Arquivo();
+}
+
+TEST(Geracao, BytesSemCaractereNoWindows1252ViramInterrogacaoComAdvertencia)
+{
+    Instalacao inst;
+    auto r = inst.gerarCom(QStringLiteral("1"), QStringLiteral("1"), busca({{"EMPENHO", construtorBytesSemCaractere}}));
+    EXPECT_EQ(inst.bytes(QStringLiteral("empenho.rem")), QByteArray("A?\r\nA?\r\nA?\r\nA?\r\nA?\r\n"));
+    // Uma entrada (as linhas seguintes têm a mesma descrição e só contam como repetidas), com o
+    // trecho como foi gravado, sem o controle invisível.
+    ASSERT_EQ(r.log.size(), 1);
+    EXPECT_EQ(r.log[0].STATUS, QStringLiteral("ADVERTENCIA"));
+    EXPECT_EQ(r.log[0].ARQUIVO, QStringLiteral("EMPENHO.REM"));
+    EXPECT_EQ(r.log[0].REGISTRO, 1);
+    EXPECT_TRUE(r.log[0].DESCRICAO.endsWith(QStringLiteral("GRAVADO COMO \"?\": A?"))) << r.log[0].DESCRICAO.toStdString();
+    EXPECT_EQ(r.resultado.desfecho, Desfecho::Advertencias);
 }
 
 TEST(Geracao, LogVazioGravadoNoInicio)

@@ -38,6 +38,12 @@ TEST(LinhaDeComando, EntradasRuinsTerminamComCodigo2)
     const QString p = inst.pastaPrograma();
     const QString d = inst.destino();
     QTemporaryDir semIni;
+    QTemporaryDir anoRuim;
+    {
+        QFile ini(anoRuim.filePath(QStringLiteral("ZORP.INI")));
+        EXPECT_TRUE(ini.open(QIODevice::WriteOnly));
+        ini.write("[ZORP]\r\nAno=dois mil\r\n");
+    }
     const struct {
         QStringList args;
         const char* mensagem;
@@ -49,7 +55,11 @@ TEST(LinhaDeComando, EntradasRuinsTerminamComCodigo2)
         {{"--pasta-programa", p, "--entidade", "1", "--mes", "13", "--destino", d}, "Mês de referência inválido"},
         {{"--pasta-programa", p, "--entidade", "1", "--mes", "01", "--destino", d + "/nao_existe"}, "Local onde o Arquivo será gerado Inexistente!"},
         {{"--pasta-programa", semIni.path(), "--entidade", "1", "--mes", "01", "--destino", d}, "ZORP.INI não encontrado"},
+        {{"--pasta-programa", anoRuim.path(), "--entidade", "1", "--mes", "01", "--destino", d}, "A chave Ano da seção [ZORP]"},
         {{"--pasta-programa", p, "--entidade", "1", "--mes", "01", "--destino", d, "--grupos", "folha"}, "Grupo desconhecido"},
+        // Sem grupo nenhum: recusada, nunca um "sucesso" de zero arquivos que trava o diário.
+        {{"--pasta-programa", p, "--entidade", "1", "--mes", "01", "--destino", d, "--grupos", ""}, "Nenhum grupo escolhido"},
+        {{"--pasta-programa", p, "--entidade", "1", "--mes", "01", "--destino", d, "--grupos", ","}, "Nenhum grupo escolhido"},
         {{"--entidade", "1"}, "Mês de referência inválido"},
     };
     for (const auto& c : casos) {

@@ -10,6 +10,7 @@
 #include "app/gui/VisorCampos.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDate>
 #include <QDir>
@@ -20,6 +21,7 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPrinter>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableView>
@@ -45,7 +47,7 @@ public:
     void mensagem(QWidget*, const QString&, Icone, const QString& texto) override { mensagens.append(texto); }
     bool pergunta(QWidget*, const QString&, const QString&, bool) override { return false; }
     QString escolherPasta(QWidget*, const QString&) override { return {}; }
-    void visualizarImpressao(QWidget*, const QString&, const std::function<void(QPrinter*)>& desenhar) override
+    void visualizarImpressao(QWidget*, const QString&, const std::function<void(QPrinter*)>& desenhar, const QString&) override
     {
         ++previas;
         QTemporaryDir dir;
@@ -88,6 +90,16 @@ void prepararMarco(Instalacao& inst)
              {QDate(2016, 3, 4)});
 }
 
+// A janela de geração em março, na pasta de destino, só com o construtor do MOVCONMENSAL.
+FrmGerar* geracaoDeMarco(FrmPrincipal& p, Instalacao& inst)
+{
+    FrmGerar* g = p.BtnGerarClick();
+    g->pasta()->setText(inst.destino() + QLatin1Char('/'));
+    g->meses()->setCurrentIndex(2);
+    g->definirConstrutores([](const QString& n) { return n == QLatin1String("MOVCONMENSAL") ? construtorRegistrado(n) : nullptr; });
+    return g;
+}
+
 void esperarGeracao(FrmGerar* g)
 {
     QElapsedTimer t;
@@ -110,10 +122,7 @@ TEST_F(JanelaConferencia, ConferirNoFimDaGeracaoGradeImpressaoEVisorDeCampos)
     FrmPrincipal p;
     p.definirModulo(&inst.dm());
     p.resize(1366, 768);
-    FrmGerar* g = p.BtnGerarClick();
-    g->pasta()->setText(inst.destino() + QLatin1Char('/'));
-    g->meses()->setCurrentIndex(2);
-    g->definirConstrutores([](const QString& n) { return n == QLatin1String("MOVCONMENSAL") ? construtorRegistrado(n) : nullptr; });
+    FrmGerar* g = geracaoDeMarco(p, inst);
     auto* conferirBotao = g->findChild<QPushButton*>(QStringLiteral("botaoConferirRemessa"));
     ASSERT_NE(conferirBotao, nullptr);
     EXPECT_TRUE(conferirBotao->isHidden()); // aparece no fim de uma geração
@@ -125,6 +134,7 @@ TEST_F(JanelaConferencia, ConferirNoFimDaGeracaoGradeImpressaoEVisorDeCampos)
     conferirBotao->click();
     ASSERT_EQ(janelas<FrmConferir>(p).size(), 1);
     FrmConferir* f = janelas<FrmConferir>(p).first();
+    ASSERT_TRUE(f->esperarConferencia());
     EXPECT_EQ(QDir::fromNativeSeparators(f->pasta()->text()), inst.destino() + QLatin1Char('/'));
     EXPECT_TRUE(f->resultado().legivel);
     EXPECT_EQ(f->filtro()->rowCount(), 0);
@@ -146,6 +156,7 @@ TEST_F(JanelaConferencia, ConferirNoFimDaGeracaoGradeImpressaoEVisorDeCampos)
     mensal.write(bytes);
     mensal.close();
     f->conferir();
+    ASSERT_TRUE(f->esperarConferencia());
     EXPECT_EQ(f->filtro()->rowCount(), 3);
     EXPECT_EQ(f->filtroArquivo()->findText(QStringLiteral("movconmensal.rem")), 1);
     EXPECT_FALSE(f->abas()->isTabVisible(1)); // sem remessa anterior, sem comparação
@@ -189,16 +200,75 @@ TEST_F(JanelaConferencia, ConferirNoFimDaGeracaoGradeImpressaoEVisorDeCampos)
     EXPECT_FALSE(v->buscar(QStringLiteral("não está no arquivo")));
 }
 
+TEST_F(JanelaConferencia, EnsaioDeUmGrupoNaoPodeSerEnviado)
+{
+    // Ensaio só do CONTÁBIL: a conferência não diz "nada a corrigir"; a grade traz a advertência
+    // com os grupos que faltam, e a nota do ensaio aparece com o filtro "todos".
+    Instalacao inst;
+    prepararMarco(inst);
+    FrmPrincipal p;
+    p.definirModulo(&inst.dm());
+    FrmGerar* g = geracaoDeMarco(p, inst);
+    for (int i : {0, 2, 3})
+        g->grupo(i)->setChecked(false);
+    g->ensaio()->setChecked(true);
+    g->BtnOkClick();
+    esperarGeracao(g);
+    g->findChild<QPushButton*>(QStringLiteral("botaoConferirRemessa"))->click();
+    ASSERT_EQ(janelas<FrmConferir>(p).size(), 1);
+    FrmConferir* f = janelas<FrmConferir>(p).first();
+    ASSERT_TRUE(f->esperarConferencia());
+    EXPECT_FALSE(f->resumo()->text().contains(QStringLiteral("Nada a corrigir"))) << f->resumo()->text().toStdString();
+    QStringList vistos;
+    for (const Achado& a : f->filtro()->visiveis())
+        vistos.append(a.descricao);
+    ASSERT_EQ(vistos.size(), 1) << vistos.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(vistos[0].contains(QStringLiteral("ORÇAMENTO, EXECUÇÃO ORÇAMENTÁRIA, ATOS JURÍDICOS"))) << vistos[0].toStdString();
+    f->filtroTipo()->setCurrentIndex(f->filtroTipo()->count() - 1);
+    bool nota = false;
+    for (const Achado& a : f->filtro()->visiveis())
+        nota = nota || (a.gravidade == Gravidade::Nota && a.descricao.startsWith(QStringLiteral("Ensaio: o diário não foi travado.")));
+    EXPECT_TRUE(nota);
+}
+
+TEST_F(JanelaConferencia, ConferenciaNumaThreadComBarraECancelar)
+{
+    // A conferência não prende a janela: volta logo, com a barra e o "Cancelar" à vista; o
+    // cancelamento devolve a janela ao repouso e o resultado que chega depois é descartado.
+    Instalacao inst;
+    prepararMarco(inst);
+    inst.gerar(QStringLiteral("1"), QStringLiteral("03"), {QStringLiteral("MOVCONMENSAL")});
+    FrmConferir f;
+    f.pasta()->setText(inst.destino());
+    f.show();
+    f.conferir();
+    EXPECT_TRUE(f.conferindo());
+    EXPECT_TRUE(f.barraConferencia()->isVisible());
+    EXPECT_TRUE(f.botaoCancelarConferencia()->isVisible());
+    f.botaoCancelarConferencia()->click();
+    EXPECT_FALSE(f.conferindo());
+    EXPECT_FALSE(f.barraConferencia()->isVisible());
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < 500)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    EXPECT_FALSE(f.resultado().legivel); // o da conferência cancelada não entrou
+    EXPECT_TRUE(f.resumo()->text().startsWith(QStringLiteral("Conferência cancelada"))) << f.resumo()->text().toStdString();
+
+    f.conferir();
+    ASSERT_TRUE(f.esperarConferencia());
+    EXPECT_TRUE(f.resultado().legivel);
+    EXPECT_EQ(f.resultado().arquivos.size(), 1);
+    EXPECT_FALSE(f.barraConferencia()->isVisible());
+}
+
 TEST_F(JanelaConferencia, VisorPeloBotaoEPeloMenuDaListaDuploCliqueAbreOEditor)
 {
     Instalacao inst;
     prepararMarco(inst);
     FrmPrincipal p;
     p.definirModulo(&inst.dm());
-    FrmGerar* g = p.BtnGerarClick();
-    g->pasta()->setText(inst.destino() + QLatin1Char('/'));
-    g->meses()->setCurrentIndex(2);
-    g->definirConstrutores([](const QString& n) { return n == QLatin1String("MOVCONMENSAL") ? construtorRegistrado(n) : nullptr; });
+    FrmGerar* g = geracaoDeMarco(p, inst);
     g->BtnOkClick();
     esperarGeracao(g);
     QTreeWidget* lista = g->arquivos();
@@ -245,10 +315,7 @@ TEST_F(JanelaConferencia, BarraLateralAbreAPastaDaUltimaGeracaoEAComparacao)
     prepararMarco(inst);
     FrmPrincipal p;
     p.definirModulo(&inst.dm());
-    FrmGerar* g = p.BtnGerarClick();
-    g->pasta()->setText(inst.destino() + QLatin1Char('/'));
-    g->meses()->setCurrentIndex(2);
-    g->definirConstrutores([](const QString& n) { return n == QLatin1String("MOVCONMENSAL") ? construtorRegistrado(n) : nullptr; });
+    FrmGerar* g = geracaoDeMarco(p, inst);
     g->BtnOkClick();
     esperarGeracao(g);
 
@@ -270,11 +337,13 @@ TEST_F(JanelaConferencia, BarraLateralAbreAPastaDaUltimaGeracaoEAComparacao)
     botao->click();
     ASSERT_EQ(janelas<FrmConferir>(p).size(), 1);
     FrmConferir* f = janelas<FrmConferir>(p).first();
+    ASSERT_TRUE(f->esperarConferencia());
     EXPECT_EQ(QDir::fromNativeSeparators(f->pasta()->text()), inst.destino() + QLatin1Char('/'));
     EXPECT_TRUE(f->resultado().legivel);
 
     f->anterior()->setText(anterior.path());
     f->conferir();
+    ASSERT_TRUE(f->esperarConferencia());
     ASSERT_TRUE(f->abas()->isTabVisible(1));
     QTableWidget* c = f->comparacao();
     ASSERT_GE(c->rowCount(), 3);

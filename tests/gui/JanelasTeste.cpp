@@ -2,7 +2,9 @@
 // pela janela (na thread dela), parada no meio de uma consulta longa, fechar durante a geração,
 // XANTOPARAM.INI, lista de escolha, log (ordenação e impressão), tela pequena, traduções e erros.
 #include "apoio/Instalacao.h"
+#include "app/gui/FrmConferir.h"
 #include "app/gui/FrmGerar.h"
+#include "app/gui/VisorCampos.h"
 #include "app/gui/FrmPrincipal.h"
 #include "ui/Interacao.h"
 #include "app/gui/RelLog.h"
@@ -23,6 +25,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPointer>
 #include <QPrinter>
 #include <QProcess>
 #include <QPushButton>
@@ -32,6 +36,7 @@
 #include <QTabWidget>
 #include <QTableView>
 #include <QTreeWidget>
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -53,6 +58,7 @@ class InteracaoTeste : public Interacao {
 public:
     QList<Caixa> caixas;
     int previas = 0;
+    QString pdfSugerido;
     int paginasImpressas = 0;
     int encerramentos = 0;
     QString pastaEscolhida;
@@ -70,12 +76,18 @@ public:
     bool pergunta(QWidget*, const QString& titulo, const QString& texto, bool) override
     {
         caixas.append({titulo, Icone::Informacao, texto});
+        if (aoPerguntar)
+            aoPerguntar(); // o contador demora a responder
         return respostaPergunta;
     }
+    void desistirPerguntas(QWidget*) override { ++desistencias; }
+    std::function<void()> aoPerguntar;
+    int desistencias = 0;
     QString escolherPasta(QWidget*, const QString&) override { return pastaEscolhida; }
-    void visualizarImpressao(QWidget*, const QString&, const std::function<void(QPrinter*)>& desenhar) override
+    void visualizarImpressao(QWidget*, const QString&, const std::function<void(QPrinter*)>& desenhar, const QString& pdf) override
     {
         ++previas;
+        pdfSugerido = pdf;
         QTemporaryDir dir;
         QPrinter p(QPrinter::HighResolution);
         p.setOutputFormat(QPrinter::PdfFormat);
@@ -314,6 +326,25 @@ TEST_F(Janelas, ListaDeArquivosELogDepoisDeUmaGeracaoComErros)
     ASSERT_EQ(g->filtroLog()->rowCount(), 1);
     EXPECT_EQ(g->filtroLog()->index(0, ModeloLog::Registro).data().toString(), QStringLiteral("2"));
 
+    // A entrada inteira no painel de baixo, e a linha dela no visor de campos, destacada.
+    g->gradeLog()->setCurrentIndex(g->filtroLog()->index(0, ModeloLog::Msg));
+    EXPECT_TRUE(g->memoLog()->toPlainText().contains(QStringLiteral("Como resolver: Corrija no módulo Despesa")))
+        << g->memoLog()->toPlainText().toStdString();
+    EXPECT_TRUE(g->memoLog()->toPlainText().contains(QStringLiteral("linha 2"))) << g->memoLog()->toPlainText().toStdString();
+    VisorCampos* visor = g->abrirLogNoVisor();
+    ASSERT_NE(visor, nullptr);
+    EXPECT_EQ(visor->grade()->currentIndex().row(), 1);
+    const auto doLog = [visor](int linha) {
+        for (const Achado& a : visor->modelo()->achados(linha, -1))
+            if (a.descricao.contains(QStringLiteral("NÚMERO DO EMPENHO NÃO PODE SER VAZIO")))
+                return true;
+        return false;
+    };
+    EXPECT_TRUE(doLog(2));
+    EXPECT_FALSE(doLog(1));
+    EXPECT_TRUE(visor->modelo()->index(1, 0).data(Qt::BackgroundRole).isValid());
+    visor->parentWidget() ? visor->parentWidget()->close() : visor->close();
+
     // Filtros: só advertências esconde o erro; de volta a todos, ele reaparece.
     g->filtroTipo()->setCurrentIndex(1);
     EXPECT_EQ(g->filtroLog()->rowCount(), 0);
@@ -325,6 +356,8 @@ TEST_F(Janelas, ListaDeArquivosELogDepoisDeUmaGeracaoComErros)
     g->imprimirLog();
     EXPECT_EQ(ui->previas, 1);
     EXPECT_EQ(ui->paginasImpressas, 1);
+    // O PDF é proposto na pasta da remessa, com a entidade e o mês no nome.
+    EXPECT_EQ(QDir::cleanPath(ui->pdfSugerido), QDir::cleanPath(inst.destino() + QStringLiteral("/Log de Erros - 001 - 01-2016.pdf")));
 
     // Ordem, filtro e rolagem da grade não passam para a geração seguinte: o erro dela aparece,
     // com as colunas da mensagem à vista.
@@ -366,6 +399,16 @@ TEST_F(Janelas, CancelarDuranteUmaConsultaLongaVoltaAoRepousoEMarcaOArquivo)
     EXPECT_TRUE(esperar([g] { return g->barraGeral()->value() == 1; })) << g->barraGeral()->value();
     // A barra do arquivo corre enquanto o banco trabalha, antes do primeiro registro.
     ASSERT_TRUE(esperar([g] { return g->arquivos()->itemWidget(g->arquivos()->topLevelItem(1), 2) != nullptr; }));
+    {
+        // A barra inteira dentro da sua linha: nada cortado em cima nem embaixo.
+        p.show();
+        QCoreApplication::processEvents();
+        auto* barra = g->arquivos()->itemWidget(g->arquivos()->topLevelItem(1), 2)->findChild<QProgressBar*>();
+        ASSERT_NE(barra, nullptr);
+        const QRect linha = g->arquivos()->visualItemRect(g->arquivos()->topLevelItem(1));
+        const QRect r(barra->mapTo(g->arquivos()->viewport(), QPoint(0, 0)), barra->size());
+        EXPECT_TRUE(linha.contains(r)) << "linha " << linha.top() << "-" << linha.bottom() << ", barra " << r.top() << "-" << r.bottom();
+    }
 
     g->botaoCancelar()->click();
     ASSERT_TRUE(esperar([g] { return !g->gerando(); }));
@@ -428,6 +471,16 @@ void construtorQueEspera(Geracao& g)
     g.Fechar_Arquivo();
 }
 
+// Começa uma geração cujo primeiro arquivo espera o teste (g_seguir) e espera ela chegar lá.
+void gerarAteOPrimeiroArquivo(FrmGerar* g)
+{
+    g_esperando = false;
+    g_seguir = false;
+    g->definirConstrutores(busca({{"EMPENHO", construtorQueEspera}, {"LIQUIDACAO", construtorVazio}}));
+    g->BtnOkClick();
+    ASSERT_TRUE(esperar([] { return g_esperando.load(); }));
+}
+
 TEST_F(Janelas, EscolhaMexidaDuranteAGeracaoNaoMudaAGeracao)
 {
     // A lista de escolha é copiada na partida: desmarcar tudo no meio não tira o arquivo seguinte.
@@ -435,11 +488,7 @@ TEST_F(Janelas, EscolhaMexidaDuranteAGeracaoNaoMudaAGeracao)
     FrmPrincipal p;
     p.definirModulo(&inst.dm());
     FrmGerar* g = abrirGeracao(p, inst);
-    g_esperando = false;
-    g_seguir = false;
-    g->definirConstrutores(busca({{"EMPENHO", construtorQueEspera}, {"LIQUIDACAO", construtorVazio}}));
-    g->BtnOkClick();
-    ASSERT_TRUE(esperar([] { return g_esperando.load(); }));
+    gerarAteOPrimeiroArquivo(g);
     g->marcarTodos()->setChecked(false);
     g_seguir = true;
     ASSERT_TRUE(esperar([g] { return !g->gerando(); }));
@@ -477,6 +526,77 @@ TEST_F(Janelas, FecharOuEscDuranteAGeracaoPerguntaAntes)
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(p.janelaGeracao(), nullptr);
     EXPECT_TRUE(QFile::exists(inst.destino() + QStringLiteral("/liquidacao.rem.parcial")));
+}
+
+TEST_F(Janelas, SimTardioDepoisDoFimDaGeracaoNaoFechaAJanela)
+{
+    // A geração termina enquanto "Deseja cancelar...?" está aberta: a pergunta é retirada, o
+    // desfecho aparece, e o "Sim" que chega depois não fecha a janela (nem perde a lista e o log).
+    Instalacao inst;
+    FrmPrincipal p;
+    p.definirModulo(&inst.dm());
+    FrmGerar* g = abrirGeracao(p, inst);
+    gerarAteOPrimeiroArquivo(g);
+    ui->respostaPergunta = true;
+    ui->aoPerguntar = [g] {
+        g_seguir = true;
+        esperar([g] { return !g->gerando(); });
+    };
+    Q_EMIT g->findChild<QShortcut*>()->activated();
+    ui->aoPerguntar = nullptr;
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(p.janelaGeracao(), g);
+    EXPECT_EQ(ui->desistencias, 1);
+    ASSERT_EQ(ui->caixas.size(), 2);
+    EXPECT_EQ(ui->caixas[0].texto, QStringLiteral("Deseja cancelar a geração em andamento?"));
+    EXPECT_TRUE(ui->caixas[1].texto.startsWith(QStringLiteral("Arquivos Gerados com Sucesso!"))) << ui->caixas[1].texto.toStdString();
+    EXPECT_EQ(g->arquivos()->topLevelItemCount(), 2);
+
+    // O mesmo pelo fechar da principal: ela fica aberta, agora e no fim da geração seguinte.
+    p.show();
+    gerarAteOPrimeiroArquivo(g);
+    ui->aoPerguntar = [g] {
+        g_seguir = true;
+        esperar([g] { return !g->gerando(); });
+    };
+    p.close();
+    ui->aoPerguntar = nullptr;
+    EXPECT_TRUE(p.isVisible());
+    g_seguir = true;
+    gerar(g);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(p.isVisible());
+    EXPECT_EQ(p.janelaGeracao(), g);
+}
+
+TEST_F(Janelas, EscFechaSoAJanelaDaFrente)
+{
+    // Geração, conferência e visor abertos: o Esc de cada uma fecha só ela, pela tecla de verdade.
+    Instalacao inst;
+    FrmPrincipal p;
+    p.definirModulo(&inst.dm());
+    p.show();
+    QApplication::setActiveWindow(&p);
+    FrmGerar* g = abrirGeracao(p, inst);
+    g->definirConstrutores(busca({{"EMPENHO", construtorComErro}, {"LIQUIDACAO", construtorVazio}}));
+    gerar(g);
+    FrmConferir* f = abrirConferencia(g, inst.destino());
+    ASSERT_TRUE(f->esperarConferencia());
+    VisorCampos* v = abrirVisorCampos(f, inst.destino() + QStringLiteral("/empenho.rem"));
+    QPointer<QWidget> conferencia(f), visor(v);
+    for (QWidget* w : {static_cast<QWidget*>(v), static_cast<QWidget*>(f)}) {
+        QWidget* alvo = w->focusWidget() ? w->focusWidget() : w;
+        alvo->setFocus();
+        QTest::keyClick(alvo, Qt::Key_Escape);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_EQ(p.janelaGeracao(), g);
+    }
+    EXPECT_TRUE(visor.isNull());
+    EXPECT_TRUE(conferencia.isNull());
+    g->arquivos()->setFocus();
+    QTest::keyClick(g->arquivos(), Qt::Key_Escape);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(p.janelaGeracao(), nullptr);
 }
 
 TEST_F(Janelas, CancelarEEscSemGeracaoFecham)
@@ -518,6 +638,16 @@ TEST_F(Janelas, TelaPequenaDeixaGerarECancelarAVista)
         EXPECT_TRUE(p.rect().contains(r)) << w->objectName().toStdString() << " " << r.x() << "," << r.y();
     }
     EXPECT_LE(g->parentWidget()->frameGeometry().right(), p.centralWidget()->width());
+
+    // No log, a descrição, o "Como Resolver" e a linha cabem na largura, sem rolar para o lado.
+    g->definirConstrutores(busca({{"EMPENHO", construtorComErro}}));
+    gerar(g);
+    g->abas()->setCurrentWidget(g->gradeLog()->parentWidget()->parentWidget());
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(g->gradeLog()->isVisible());
+    QTableView* grade = g->gradeLog();
+    for (const int c : {int(ModeloLog::Descricao), int(ModeloLog::Resolver), int(ModeloLog::Registro)})
+        EXPECT_LE(grade->columnViewportPosition(c) + grade->columnWidth(c), grade->viewport()->width()) << c;
 }
 
 TEST_F(Janelas, DialogosDoQtEmPortugues)
@@ -659,6 +789,9 @@ TEST_F(Janelas, TodasAsEntidadesEEnsaio)
     ASSERT_FALSE(ui->caixas.isEmpty());
     EXPECT_EQ(ui->caixas.last().titulo, QStringLiteral("ERRO"));
     EXPECT_TRUE(ui->caixas.last().texto.contains(MensagemEnsaio)) << ui->caixas.last().texto.toStdString();
+    // O resumo do lote em letra de largura fixa, uma linha por entidade.
+    EXPECT_TRUE(ui->caixas.last().texto.contains(QStringLiteral("<pre>Entidade"))) << ui->caixas.last().texto.toStdString();
+    EXPECT_TRUE(ui->caixas.last().texto.contains(QStringLiteral("\n002"))) << ui->caixas.last().texto.toStdString();
     for (const QString& pasta : {QStringLiteral("/entidade-001"), QStringLiteral("/entidade-002")}) {
         const ManifestoRemessa m = ManifestoRemessa::ler(inst.destino() + pasta + QStringLiteral("/REMESSA.json"));
         EXPECT_TRUE(m.ensaio) << pasta.toStdString();
@@ -701,6 +834,66 @@ TEST_F(Janelas, PastaInexistenteAbreOSeletor)
     EXPECT_EQ(textos(), QStringList{"Local onde o Arquivo será gerado Inexistente!"});
     EXPECT_EQ(g->pasta()->text(), QDir::toNativeSeparators(inst.destino()) + QDir::separator());
     EXPECT_TRUE(QDir(inst.destino()).entryList(QDir::Files).isEmpty());
+}
+
+TEST_F(Janelas, SemArquivoEscolhidoNaoGeraNemTrava)
+{
+    // Nada escolhido, pelos grupos ou pela lista: recusada antes de começar, com o diário como
+    // estava e os arquivos da geração anterior intocados.
+    Instalacao inst;
+    inst.sql(QStringLiteral("UPDATE TABEMPRESA SET TRAVA = '2016-01-31' WHERE EMPRESA = 1"));
+    inst.gravarNoDestino(QStringLiteral("empenho.rem"), "DO MES ANTERIOR\r\n");
+    FrmPrincipal p;
+    p.definirModulo(&inst.dm());
+    FrmGerar* g = abrirGeracao(p, inst);
+    g->meses()->setCurrentIndex(2); // março: uma geração limpa travaria o diário
+    g->definirConstrutores(busca({{"EMPENHO", construtorComErro}, {"LIQUIDACAO", construtorVazio}}));
+    for (const bool pelosGrupos : {true, false}) {
+        for (int i = 0; i < 4; ++i)
+            g->grupo(i)->setChecked(!pelosGrupos);
+        if (!pelosGrupos)
+            g->marcarTodos()->setChecked(false);
+        ui->caixas.clear();
+        g->BtnOkClick();
+        EXPECT_FALSE(g->gerando());
+        ASSERT_EQ(ui->caixas.size(), 1);
+        EXPECT_EQ(ui->caixas[0].icone, Icone::Aviso);
+        EXPECT_EQ(ui->caixas[0].texto, MensagemNadaEscolhido);
+    }
+    EXPECT_EQ(inst.bytes(QStringLiteral("empenho.rem")), QByteArray("DO MES ANTERIOR\r\n"));
+    EXPECT_FALSE(QFile::exists(inst.destino() + QStringLiteral("/REMESSA.json")));
+    EXPECT_FALSE(inst.diarioTravado());
+}
+
+TEST_F(Janelas, TecladoEAbrirPasta)
+{
+    Instalacao inst;
+    FrmPrincipal p;
+    p.definirModulo(&inst.dm());
+    p.show();
+    QApplication::setActiveWindow(&p);
+    FrmGerar* g = abrirGeracao(p, inst);
+    g->arquivos()->setFocus();
+    const struct {
+        Qt::Key tecla;
+        QWidget* campo;
+    } casos[] = {{Qt::Key_M, g->meses()}, {Qt::Key_E, g->entidades()}, {Qt::Key_P, g->pasta()}};
+    for (const auto& c : casos) {
+        QWidget* alvo = QApplication::focusWidget() ? QApplication::focusWidget() : g->arquivos();
+        QTest::keyClick(alvo, c.tecla, Qt::AltModifier);
+        EXPECT_EQ(QApplication::focusWidget(), c.campo) << QKeySequence(c.tecla).toString().toStdString();
+    }
+    // "Abrir pasta": a pasta de destino no gerenciador de arquivos; uma que não existe, avisada.
+    auto* abrir = g->findChild<QPushButton*>(QStringLiteral("botaoAbrirPasta"));
+    ASSERT_NE(abrir, nullptr);
+    abrir->click();
+    ASSERT_EQ(ui->abertos.size(), 1);
+    EXPECT_EQ(QDir::cleanPath(QDir::fromNativeSeparators(ui->abertos[0])), QDir::cleanPath(inst.destino()));
+    g->pasta()->setText(inst.destino() + QStringLiteral("/nao_existe"));
+    abrir->click();
+    EXPECT_EQ(ui->abertos.size(), 1);
+    ASSERT_EQ(ui->caixas.size(), 1);
+    EXPECT_TRUE(ui->caixas[0].texto.contains(QStringLiteral("nao_existe"))) << ui->caixas[0].texto.toStdString();
 }
 
 TEST_F(Janelas, ListaDeEscolha)
@@ -816,6 +1009,9 @@ TEST_F(Janelas, ErrosTraduzidosNoTratadorUnico)
         {[] { throw ErroBanco(QStringLiteral("lock conflict"), {335544345}, -901); }, "O seguinte erro ocorreu...", 0},
         {[] { throw ErroBanco(QStringLiteral("x"), {335544451}, -913); }, "A atualização atual conflita", 0},
         {[] { throw ErroInicializacao(QStringLiteral("Erro na Base de Dados"), QStringLiteral("Base ausente")); }, "Base ausente", 1},
+        // A pasta que não aceita gravação: o texto do sistema em inglês não chega à tela.
+        {[] { throw Erro(QStringLiteral("Não foi possível usar a pasta /dados/remessa para a geração (Operation not permitted).")); },
+         "O seguinte erro ocorreu...", 0},
     };
     for (const Caso& c : casos) {
         ui->caixas.clear();
@@ -823,8 +1019,12 @@ TEST_F(Janelas, ErrosTraduzidosNoTratadorUnico)
         protegido(nullptr, c.lancar);
         ASSERT_EQ(ui->caixas.size(), 1);
         EXPECT_TRUE(ui->caixas[0].texto.startsWith(QString::fromUtf8(c.inicio))) << ui->caixas[0].texto.toStdString();
+        EXPECT_EQ(ui->caixas[0].icone, Icone::Erro) << c.inicio;
         EXPECT_EQ(ui->encerramentos, c.encerramentos);
     }
+    EXPECT_FALSE(ui->caixas[0].texto.contains(QStringLiteral("Operation"))) << ui->caixas[0].texto.toStdString();
+    EXPECT_TRUE(ui->caixas[0].texto.contains(QStringLiteral("a pasta não aceita gravação por este usuário: escolha outra pasta")))
+        << ui->caixas[0].texto.toStdString();
     // O impasse encerra o programa depois da mensagem.
     ui->caixas.clear();
     ui->encerramentos = 0;

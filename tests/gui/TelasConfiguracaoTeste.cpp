@@ -45,7 +45,7 @@ public:
     }
     bool pergunta(QWidget*, const QString&, const QString&, bool) override { return false; }
     QString escolherPasta(QWidget*, const QString&) override { return {}; }
-    void visualizarImpressao(QWidget*, const QString&, const std::function<void(QPrinter*)>&) override {}
+    void visualizarImpressao(QWidget*, const QString&, const std::function<void(QPrinter*)>&, const QString&) override {}
     bool abrirEndereco(const QString&) override { return true; }
     bool abrirArquivo(const QString&) override { return true; }
     bool iniciarPrograma(const QString&, const QStringList&) override { return true; }
@@ -330,6 +330,22 @@ TEST_F(TelaConfig, ReceitasPesquisaF3FiltraComoTexto)
     EXPECT_EQ(codigoNaTela(tela, "1721.01.02", 10), QStringLiteral("17210102"));
     EXPECT_TRUE(pesquisa->isVisible()); // continua aberta
 
+    // Do campo de busca, sem ir à grade: a seta desce uma linha e o ENTER confirma a dela.
+    pesquisa->localizar()->clear();
+    pesquisa->grade()->setCurrentIndex(pesquisa->filtro()->index(0, 0));
+    ASSERT_GT(pesquisa->filtro()->rowCount(), 1);
+    tecla(pesquisa->localizar(), Qt::Key_Down);
+    EXPECT_EQ(pesquisa->grade()->currentIndex().row(), 1);
+    QString segunda = pesquisa->filtro()->index(1, 0).data().toString();
+    segunda.remove(QLatin1Char('.'));
+    tecla(pesquisa->localizar(), Qt::Key_Return);
+    EXPECT_EQ(codigoNaTela(tela, "1721.01.02", 10), segunda);
+    pesquisa->localizar()->setText(QStringLiteral("FPM"));
+    pesquisa->grade()->setCurrentIndex(pesquisa->filtro()->index(0, 0));
+    tecla(pesquisa->localizar(), Qt::Key_Enter);
+    EXPECT_EQ(codigoNaTela(tela, "1721.01.02", 10), QStringLiteral("17210102"));
+    EXPECT_TRUE(pesquisa->isVisible());
+
     // Título da coluna ordena a grade da pesquisa.
     pesquisa->localizar()->clear();
     Q_EMIT pesquisa->grade()->horizontalHeader()->sectionClicked(1);
@@ -439,9 +455,19 @@ QModelIndex celulaUnidade(TFrmEntidade& tela, int empresa)
     return tela.ordem()->mapFromSource(tela.modelo()->index(int(linhaEntidade(tela, empresa)), 2));
 }
 
+// Fichas de despesa do exercício nas unidades dadas (seis algarismos: poder, órgão, unidade).
+void fichasNasUnidades(Instalacao& inst, const QStringList& unidades)
+{
+    int ficha = 9000;
+    for (const QString& u : unidades)
+        inst.sql(QStringLiteral("INSERT INTO DESDIS (FICHA, EMPRESA, PODER, ORGAO, UNIDADE) VALUES (?, 1, ?, ?, ?)"),
+                 {++ficha, u.mid(0, 2), u.mid(2, 2), u.mid(4, 2)});
+}
+
 TEST_F(TelaConfig, EntidadeGravaSoALinhaAlterada)
 {
     Instalacao inst;
+    fichasNasUnidades(inst, {QStringLiteral("010101"), QStringLiteral("010102")});
     TFrmEntidade tela(inst.dm());
     tela.FormShow();
     ASSERT_EQ(tela.ordem()->rowCount(), 2);
@@ -507,6 +533,46 @@ TEST_F(TelaConfig, EntidadeUnidadeDeSeisCaracteresSemLinhaNova)
     EXPECT_FALSE(tela.isVisible());
     EXPECT_EQ(tela.result(), QDialog::Rejected);
     EXPECT_FALSE(unidade(inst, 2).has_value());
+}
+
+TEST_F(TelaConfig, EntidadeUnidadeQueNaoEDeSeisAlgarismosEhRecusadaESemFichaAvisa)
+{
+    Instalacao inst;
+    fichasNasUnidades(inst, {QStringLiteral("020101")});
+    TFrmEntidade tela(inst.dm());
+    tela.FormShow();
+    // Letras ou menos de seis algarismos: nada gravado (nem a outra entidade), a edição fica.
+    for (const char* ruim : {"ABC12", "02010", "0201A1"}) {
+        ui->caixas.clear();
+        ASSERT_TRUE(tela.ordem()->setData(celulaUnidade(tela, 1), QString::fromUtf8(ruim)));
+        ASSERT_TRUE(tela.ordem()->setData(celulaUnidade(tela, 2), QStringLiteral("020101")));
+        tela.BtnOKClick();
+        ASSERT_EQ(ui->caixas.size(), 1) << ruim;
+        EXPECT_EQ(ui->caixas[0].icone, gui::Icone::Erro);
+        EXPECT_TRUE(ui->caixas[0].texto.contains(QStringLiteral("\"%1\"").arg(QString::fromUtf8(ruim)))) << ui->caixas[0].texto.toStdString();
+        EXPECT_FALSE(ui->caixas[0].texto.contains(QStringLiteral("Sucesso")));
+        EXPECT_FALSE(unidade(inst, 1).has_value());
+        EXPECT_FALSE(unidade(inst, 2).has_value());
+        EXPECT_EQ(celulaUnidade(tela, 1).data().toString(), QString::fromUtf8(ruim));
+    }
+    // Seis algarismos que nenhuma ficha usa: grava e avisa qual; a que tem ficha não aparece.
+    ui->caixas.clear();
+    ASSERT_TRUE(tela.ordem()->setData(celulaUnidade(tela, 1), QStringLiteral("990101")));
+    tela.BtnOKClick();
+    ASSERT_EQ(ui->caixas.size(), 1);
+    EXPECT_EQ(ui->caixas[0].icone, gui::Icone::Aviso);
+    EXPECT_TRUE(ui->caixas[0].texto.startsWith(QStringLiteral("Alteração Salva Com Sucesso!")));
+    EXPECT_TRUE(ui->caixas[0].texto.contains(QStringLiteral("990101")));
+    EXPECT_FALSE(ui->caixas[0].texto.contains(QStringLiteral("020101")));
+    EXPECT_EQ(unidade(inst, 1), QStringLiteral("990101"));
+    EXPECT_EQ(unidade(inst, 2), QStringLiteral("020101"));
+
+    // Em branco: a entidade fica sem unidade padrão, sem recusa.
+    ui->caixas.clear();
+    ASSERT_TRUE(tela.ordem()->setData(celulaUnidade(tela, 1), QString()));
+    tela.BtnOKClick();
+    EXPECT_EQ(textos(), QStringList{"Alteração Salva Com Sucesso!"});
+    EXPECT_FALSE(unidade(inst, 1).has_value());
 }
 
 TEST_F(TelaConfig, EntidadeAlteradaPorOutroUsuarioCancelaTudo)

@@ -376,10 +376,46 @@ TEST(MovConDetalhe, CpfInvalidoRegistradoUmaVezComALinhaGravada)
     ASSERT_EQ(r.log.size(), 1);
     EXPECT_EQ(r.log[0].DESCRICAO, QStringLiteral("CPF/CNPJ INVALIDO"));
     EXPECT_EQ(r.log[0].RESOLVER, QStringLiteral("MÓDULO DIÁRIO RAZÃO - (CPF/CNPJ N.º 111.222.333-44)"));
-    EXPECT_EQ(r.log[0].REGISTRO, 2); // posição na consulta da conta
+    EXPECT_EQ(r.log[0].REGISTRO, 2); // a linha do arquivo com o CPF
     EXPECT_EQ(r.log[0].STATUS, QStringLiteral("ERRO"));
     EXPECT_EQ(r.observador.fechados.first().status, QStringLiteral("1 REGISTROS COM ERROS!"));
     EXPECT_EQ(r.resultado.desfecho, Desfecho::Erros);
+}
+
+TEST(MovConDetalhe, CpfInvalidoNoLogComALinhaDoArquivoEntreVariasConsultas)
+{
+    // Duas contas de tipos diferentes antes da do credor: as linhas vêm de consultas distintas
+    // (por conta ou por tipo), e o log aponta a linha do arquivo que leva o CPF, não a posição
+    // dele na consulta da sua conta. Nas duas formas das consultas.
+    Instalacao inst;
+    conta(inst, QStringLiteral("111110100"), QStringLiteral("(19) RECURSO, FUNÇÃO E NATUREZA"));
+    conta(inst, QStringLiteral("112110100"), QStringLiteral("(8) CREDOR E DATA"));
+    conta(inst, QStringLiteral("213110300"), QStringLiteral("(8) CREDOR E DATA"));
+    const auto recurso = [](const char* fonte) {
+        return Colunas{{"CDPROGRAMA", QStringLiteral("0002")}, {"CDPROJATIV", QStringLiteral("2001")}, {"FONCODIGO", QString::fromLatin1(fonte)},
+                       {"CDFUNCAO", QStringLiteral("04")},     {"CDSUBFUNCAO", QStringLiteral("122")}, {"CDCATEC", QStringLiteral("3.3.90.30")},
+                       {"ANO_DOC", 2016},                      {"CODIF", QStringLiteral("101")}};
+    };
+    const auto credor = [](const char* tipo, const char* ident) {
+        return Colunas{{"FORN_TIPO", QString::fromLatin1(tipo)}, {"FORN_IDENT", QString::fromLatin1(ident)}, {"DATA_XML", QDate(2016, 3, 1)}};
+    };
+    lancar(inst, QStringLiteral("111110100"), QStringLiteral("1"), QVariant(), recurso("0100"));
+    lancar(inst, QStringLiteral("111110100"), QStringLiteral("2"), QVariant(), recurso("0200"));
+    lancar(inst, QStringLiteral("112110100"), QStringLiteral("3"), QVariant(), credor("1", "08.346.219/0001-59"));
+    lancar(inst, QStringLiteral("213110300"), QStringLiteral("4"), QVariant(), credor("1", "08.346.219/0001-59"));
+    lancar(inst, QStringLiteral("213110300"), QStringLiteral("5"), QVariant(), credor("2", "371.852.904-41")); // inválido
+    for (const FormaConsultas forma : {FormaConsultas::Literal, FormaConsultas::Otimizada}) {
+        const FormaConsultas antes = formaConsultas();
+        definirFormaConsultas(forma);
+        auto r = inst.gerar(QStringLiteral("1"), QStringLiteral("03"), kConstrutor);
+        definirFormaConsultas(antes);
+        const QStringList linhas = inst.linhas(kArquivo);
+        ASSERT_EQ(linhas.size(), 5);
+        ASSERT_EQ(r.log.size(), 1);
+        EXPECT_EQ(r.log[0].DESCRICAO, QStringLiteral("CPF/CNPJ INVALIDO"));
+        EXPECT_EQ(r.log[0].REGISTRO, 5);
+        EXPECT_EQ(linhas[r.log[0].REGISTRO - 1].mid(164, 14), QStringLiteral("00037185290441"));
+    }
 }
 
 // Uma conta de cada tipo com todas as colunas do diário preenchidas: cada consulta roda e cada
