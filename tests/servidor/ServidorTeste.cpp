@@ -431,7 +431,7 @@ TEST(ServidorSemResposta, BloqueioMaisLongoQueAEsperaDeRedeSaiComCodigo4)
     Instalacao inst(QStringLiteral("2016"), {}, Acesso::Servidor);
     teste::Procurador proc;
     ASSERT_TRUE(proc.escutando());
-    pelaRede(inst, proc, 3, 8);
+    pelaRede(inst, proc, 5, 10);
     inst.sql(QStringLiteral("UPDATE TABEMPRESA SET TRAVA = '2016-11-30' WHERE EMPRESA = 1"));
     db::Transacao outro = inst.base().iniciarTransacao();
     outro.executar(QStringLiteral("UPDATE TABEMPRESA SET NOME = NOME WHERE EMPRESA = 1"));
