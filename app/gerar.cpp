@@ -85,9 +85,17 @@ Lote* g_lote = nullptr;
 db::Vigia* g_vigiaPartida = nullptr; // a conexão do módulo de dados, nas conferências da partida
 std::atomic<bool> g_interrompida{false};
 
+// O pedido de parada sempre termina o processo em até 2 segundos: as conexões são canceladas e,
+// sem resposta, derrubadas pelo vigia; se ainda assim algo segura o fim, o processo sai daqui com o
+// código da interrupção. Os arquivos ficam como estão: os REM incompletos só têm o nome provisório
+// e as fichas são trocadas inteiras, nunca pela metade.
+constexpr int kPrazoParadaMs = 1900;
+
 void aoPedirEncerramento(PedidoEncerramento::Motivo)
 {
     const bool primeira = !g_interrompida.exchange(true);
+    db::pedirParadaGeral();
+    PedidoEncerramento::garantirFim(kPrazoParadaMs, SaidaInterrompida, [] { erro(QStringLiteral("Progresso Cancelado")); });
     {
         std::lock_guard<std::mutex> g(g_travaGeracao);
         if (g_lote)
@@ -338,9 +346,18 @@ int gerarLote(TDM& dm, EscolhaArquivos& escolha, ObservadorTerminal& obs, const 
     return r.codigoSaida;
 }
 
+int principal(int argc, char** argv);
+
 } // namespace
 
 int main(int argc, char** argv)
+{
+    return db::sairSemEsperar(principal(argc, argv));
+}
+
+namespace {
+
+int principal(int argc, char** argv)
 {
     if (pediuVersao(argc, argv)) {
         std::fputs(textoVersao("xanto-gerar").constData(), stdout);
@@ -381,10 +398,16 @@ int main(int argc, char** argv)
             return SaidaFalha;
         }
 
+        // Desde já o Ctrl+C é nosso: um servidor que não atende a conexão também é deixado.
+        PedidoEncerramento::instalar(aoPedirEncerramento);
         std::unique_ptr<TDM> modulo;
         try {
             modulo = std::make_unique<TDM>();
         } catch (const ErroBanco& e) {
+            if (g_interrompida.load()) {
+                erro(QStringLiteral("Progresso Cancelado"));
+                return SaidaInterrompida;
+            }
             // A base que não abre: o que houve, onde e o que conferir; o texto do Firebird depois.
             QString banco;
             try {
@@ -401,8 +424,6 @@ int main(int argc, char** argv)
             ~DesligaVigia() { ligarVigiaPartida(nullptr); }
         } desligaVigia;
         ligarVigiaPartida(&vigiaPartida);
-        // Com o módulo de dados de pé, o sinal para a geração em vez de derrubar o programa.
-        PedidoEncerramento::instalar(aoPedirEncerramento);
         verificarVersao(dm);
         verificarArquivosAuxiliares();
         // As entidades pedidas, conferidas com a tabela antes de qualquer gravação (numeração dos
@@ -466,7 +487,9 @@ int main(int argc, char** argv)
         return codigoSaida(r.desfecho);
     } catch (const std::exception& e) {
         ligarGeracao(nullptr);
-        if (g_interrompida.load()) {
+        // Uma causa, uma história: o servidor que parou de responder antes do Ctrl+C é a causa (a
+        // ficha da remessa registra a mesma falha).
+        if (g_interrompida.load() && !silencioDoServidor(e)) {
             // O comando cancelado pelo Ctrl+C não é o problema: a parada é.
             erro(QStringLiteral("Progresso Cancelado"));
             return SaidaInterrompida;
@@ -475,3 +498,5 @@ int main(int argc, char** argv)
         return SaidaFalha;
     }
 }
+
+} // namespace

@@ -8,6 +8,7 @@
 #include "config/Caminhos.h"
 #include "config/TrataErros.h"
 #include "db/ModuloDados.h"
+#include "db/Vigia.h"
 #include "engine/Geracao.h"
 #include "config/FalhaAbertura.h"
 #include "screens/FrmConexao.h"
@@ -81,6 +82,8 @@ std::unique_ptr<TDM> abrirModulo()
         try {
             return std::make_unique<TDM>();
         } catch (const ErroBanco& e) {
+            if (g_encerrar.load())
+                return nullptr; // o pedido de encerramento chegou antes de o servidor responder
             mostrarFalhaAbertura(e);
             if (!telas::corrigirConexao())
                 return nullptr;
@@ -96,9 +99,18 @@ bool pediuAjuda(int argc, char** argv)
     return false;
 }
 
+int principal(int argc, char** argv);
+
 } // namespace
 
 int main(int argc, char** argv)
+{
+    return db::sairSemEsperar(principal(argc, argv));
+}
+
+namespace {
+
+int principal(int argc, char** argv)
 {
     // Antes da QApplication: ajuda e versão respondem sem tela (terminal remoto, conferência do pacote).
     if (pediuAjuda(argc, argv)) {
@@ -132,19 +144,27 @@ int main(int argc, char** argv)
         const QString pastaIni = camIniUsuario(QStringLiteral("ZORP.INI"), false);
         if (acharArquivo(pastaIni, QStringLiteral("ZORP.INI")).isEmpty() && !telas::primeiraConfiguracao(pastaIni))
             return 2;
+        // Desde antes da conexão, o sinal fecha a janela em vez de derrubar o programa, e um
+        // servidor que não atende a conexão também é deixado.
+        PedidoEncerramento::instalar([](PedidoEncerramento::Motivo) {
+            if (g_encerrar.exchange(true))
+                return;
+            db::pedirParadaGeral(); // toda conexão: cancelada já e, sem resposta, derrubada
+            Geracao::pararTodas();
+            QMetaObject::invokeMethod(qApp, encerrarPorPedido, Qt::QueuedConnection);
+            // Em até 2 segundos, seja o que for que o servidor faça: os arquivos da geração ficam
+            // inteiros ou com o nome provisório, nunca pela metade com o nome final.
+            PedidoEncerramento::garantirFim(1900, 0);
+        });
         dm = abrirModulo();
         if (!dm)
-            return 2;
-        // Com o módulo de dados de pé, o sinal fecha a janela em vez de derrubar o programa.
-        PedidoEncerramento::instalar([](PedidoEncerramento::Motivo) {
-            g_encerrar.store(true);
-            Geracao::pararTodas(); // o comando em andamento é cancelado já, desta thread
-            QMetaObject::invokeMethod(qApp, encerrarPorPedido, Qt::QueuedConnection);
-        });
+            return g_encerrar.load() ? 0 : 2;
     } catch (const ErroInicializacao& e) {
         gui::mostrar(nullptr, e.titulo(), gui::Icone::Erro, e.mensagem());
         return 2;
     } catch (const ErroBanco& e) {
+        if (g_encerrar.load())
+            return 0; // o pedido de encerramento chegou antes de o servidor responder
         mostrarFalhaAbertura(e);
         return 2;
     } catch (const std::exception& e) {
@@ -165,3 +185,5 @@ int main(int argc, char** argv)
         return 1;
     return app.exec();
 }
+
+} // namespace

@@ -2,10 +2,10 @@
 
 #include <QStringDecoder>
 
+#include "util/GravacaoInteira.h"
 #include "util/Win1252.h"
 
 #include <QFile>
-#include <QSaveFile>
 
 namespace xanto {
 namespace {
@@ -199,15 +199,7 @@ QByteArray ArquivoIni::bytes() const
 
 bool ArquivoIni::salvar(const QString& caminho) const
 {
-    QSaveFile arquivo(caminho);
-    if (caminho.isEmpty() || !arquivo.open(QIODevice::WriteOnly))
-        return false;
-    const QByteArray conteudo = bytes();
-    if (arquivo.write(conteudo) != conteudo.size()) {
-        arquivo.cancelWriting();
-        return false;
-    }
-    return arquivo.commit();
+    return !caminho.isEmpty() && gravarInteiro(caminho, bytes()).isEmpty();
 }
 
 } // namespace xanto

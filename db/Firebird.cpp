@@ -1,6 +1,7 @@
 #include "db/Firebird.h"
 
 #include "config/MotorEmbutido.h"
+#include "db/Vigia.h"
 #include "util/Erros.h"
 #include "util/Win1252.h"
 
@@ -15,9 +16,11 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <list>
 #include <cstring>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 using namespace Firebird;
@@ -133,6 +136,7 @@ auto chamar(Cliente* cli, F&& f) -> decltype(f(std::declval<ThrowStatusWrapper&>
 struct Atividade {
     std::atomic<int> profundidade{0};
     std::atomic<qint64> desde{-1};
+    std::atomic<qint64> respondeuEm{-1}; // fim da última chamada (com resposta ou erro)
 };
 
 struct EmCurso {
@@ -144,8 +148,10 @@ struct EmCurso {
     }
     ~EmCurso()
     {
-        if (a && a->profundidade.fetch_sub(1) == 1)
+        if (a && a->profundidade.fetch_sub(1) == 1) {
             a->desde.store(-1);
+            a->respondeuEm.store(relogioMonotonicoMs());
+        }
     }
 };
 
@@ -363,8 +369,12 @@ struct Conexao::Dados {
     // segurar a limpeza de versões; cada consulta vê o que estiver confirmado quando começa,
     // como se tivesse transação própria, e não gasta duas idas ao servidor para abrir e fechar.
     ITransaction* leitura = nullptr;
+    std::atomic<bool> semResposta{false}; // derrubada pelo vigia: o servidor parou de responder
 
-    ~Dados()
+    ~Dados() { fechar(); }
+
+    // Fecha tudo (transação das consultas, detach); pode ser chamada de novo sem efeito.
+    void fechar()
     {
         if (preparados)
             preparados->esvaziar();
@@ -374,17 +384,31 @@ struct Conexao::Dados {
             } catch (...) {
             }
         }
-        std::lock_guard<std::mutex> guarda(travaAtt);
-        if (att) {
-            try {
-                chamar(cli, [&](ThrowStatusWrapper& st) { att->detach(&st); });
-                att = nullptr;
-            } catch (...) {
-            }
-            if (att)
-                att->release();
+        // O detach também espera o servidor, e o vigia precisa poder derrubá-lo: a trava do
+        // ponteiro não fica presa durante a espera, e uma referência a mais mantém o objeto vivo
+        // para um cancelamento que chegue enquanto ele se desfaz.
+        IAttachment* local = nullptr;
+        {
+            std::lock_guard<std::mutex> guarda(travaAtt);
+            local = att;
+            if (local)
+                local->addRef();
+        }
+        if (!local)
+            return;
+        bool desfeita = false;
+        try {
+            chamarEm(&atividade, cli, [&](ThrowStatusWrapper& st) { local->detach(&st); });
+            desfeita = true;
+        } catch (...) {
+        }
+        {
+            std::lock_guard<std::mutex> guarda(travaAtt);
             att = nullptr;
         }
+        if (!desfeita)
+            local->release(); // a referência da conexão, que o detach não levou
+        local->release();     // a de cima
     }
 
     ITransaction* transacaoLeitura()
@@ -974,20 +998,113 @@ IXpbBuilder* montarDpb(Cliente* cli, ThrowStatusWrapper& st, const ParametrosCon
 
 } // namespace
 
+namespace {
+
+IAttachment* conectar(Cliente* cli, const ParametrosConexao& parametros)
+{
+    const QByteArray banco = parametros.banco.toUtf8();
+    return chamar(cli, [&](ThrowStatusWrapper& st) {
+        IXpbBuilder* dpb = montarDpb(cli, st, parametros, false);
+        IAttachment* a = cli->provider->attachDatabase(&st, banco.constData(), dpb->getBufferLength(&st), dpb->getBuffer(&st));
+        dpb->dispose();
+        ++contadores().conexoes;
+        return a;
+    });
+}
+
+// O pedido de conexão a um servidor que não responde não tem conexão a cancelar: ele roda numa
+// thread que pode ser abandonada. Quem pediu volta no tempo de espera de rede, ou na hora em que a
+// parada é pedida; a thread abandonada desfaz sozinha a conexão se o servidor voltar a responder.
+constexpr qint64 kCodigoCancelado = isc_cancelled;
+constexpr qint64 kCodigoRede = isc_network_error;
+
+struct PedidoConexao {
+    std::mutex trava;
+    std::condition_variable pronto;
+    bool terminou = false;
+    bool abandonado = false;
+    IAttachment* att = nullptr;
+    std::exception_ptr erro;
+};
+
+IAttachment* conectarComPrazo(Cliente* cli, const ParametrosConexao& parametros)
+{
+    auto pedido = std::make_shared<PedidoConexao>();
+    esperaAbandonada(+1);
+    std::thread([pedido, cli, parametros] {
+        IAttachment* a = nullptr;
+        std::exception_ptr erro;
+        try {
+            a = conectar(cli, parametros);
+        } catch (...) {
+            erro = std::current_exception();
+        }
+        std::unique_lock<std::mutex> g(pedido->trava);
+        pedido->terminou = true;
+        if (pedido->abandonado) {
+            g.unlock();
+            if (a) {
+                try {
+                    chamar(cli, [&](ThrowStatusWrapper& st) { a->detach(&st); });
+                } catch (...) {
+                    a->release();
+                }
+            }
+        } else {
+            pedido->att = a;
+            pedido->erro = erro;
+            g.unlock();
+            pedido->pronto.notify_all();
+        }
+        esperaAbandonada(-1);
+    }).detach();
+
+    const qint64 limite = relogioMonotonicoMs() + qint64(parametros.esperaRedeSegundos) * 1000;
+    std::unique_lock<std::mutex> g(pedido->trava);
+    while (!pedido->terminou && !paradaGeralPedida() && relogioMonotonicoMs() < limite)
+        pedido->pronto.wait_for(g, std::chrono::milliseconds(100));
+    if (!pedido->terminou) {
+        pedido->abandonado = true;
+        if (paradaGeralPedida())
+            throw ErroBanco(QStringLiteral("Conexão com o banco de dados interrompida: a parada foi pedida antes de o servidor responder."),
+                            {kCodigoCancelado}, -901);
+        throw ErroBanco(QStringLiteral("O servidor do banco de dados não respondeu em %1 segundos ao pedido de conexão (servidor "
+                                       "parado ou rede sem resposta).")
+                            .arg(parametros.esperaRedeSegundos),
+                        {kCodigoRede}, -902);
+    }
+    if (pedido->erro)
+        std::rethrow_exception(pedido->erro);
+    return pedido->att;
+}
+
+} // namespace
+
 Conexao::Conexao(const ParametrosConexao& parametros) : d(std::make_unique<Dados>())
 {
     d->parametros = parametros;
     d->cli = carregarCliente(parametros.bibliotecaCliente);
     if (!d->cli)
         faltaDriver();
-    const QByteArray banco = parametros.banco.toUtf8();
-    d->att = chamar(d->cli, [&](ThrowStatusWrapper& st) {
-        IXpbBuilder* dpb = montarDpb(d->cli, st, parametros, false);
-        IAttachment* a = d->cli->provider->attachDatabase(&st, banco.constData(), dpb->getBufferLength(&st), dpb->getBuffer(&st));
-        dpb->dispose();
-        ++contadores().conexoes;
-        return a;
-    });
+    if (paradaGeralPedida())
+        throw ErroBanco(QStringLiteral("Conexão com o banco de dados interrompida: a parada foi pedida."), {kCodigoCancelado}, -901);
+    d->att = caminhoRemoto(parametros.banco) && parametros.esperaRedeSegundos > 0 ? conectarComPrazo(d->cli, parametros)
+                                                                                  : conectar(d->cli, parametros);
+    registrarConexao(this);
+}
+
+bool servidorAtende(const ParametrosConexao& parametros)
+{
+    Cliente* cli = carregarCliente(parametros.bibliotecaCliente);
+    if (!cli)
+        return false;
+    try {
+        IAttachment* a = conectar(cli, parametros);
+        chamar(cli, [&](ThrowStatusWrapper& st) { a->detach(&st); });
+        return true;
+    } catch (...) {
+        return false;
+    }
 }
 
 std::unique_ptr<Conexao> Conexao::criarBanco(const ParametrosConexao& parametros)
@@ -1007,7 +1124,16 @@ std::unique_ptr<Conexao> Conexao::criarBanco(const ParametrosConexao& parametros
     return std::make_unique<Conexao>(parametros);
 }
 
-Conexao::~Conexao() = default;
+Conexao::~Conexao()
+{
+    // A conexão sai do vigia só depois do detach: até o fim ela pode ser derrubada.
+    if (d)
+        d->fechar();
+    removerConexao(this);
+}
+
+bool Conexao::semResposta() const { return d && d->semResposta.load(); }
+void Conexao::marcarSemResposta() { d->semResposta.store(true); }
 
 const ParametrosConexao& Conexao::parametros() const { return d->parametros; }
 
@@ -1077,6 +1203,7 @@ void Conexao::cancelar(bool abortar)
 }
 
 qint64 Conexao::esperandoDesdeMs() const { return d->atividade.desde.load(); }
+qint64 Conexao::respondeuEmMs() const { return d->atividade.respondeuEm.load(); }
 
 bool bibliotecaClienteDisponivel(const QString& nome)
 {

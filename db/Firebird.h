@@ -96,7 +96,9 @@ private:
 class Conexao {
 public:
     // Conecta; lança ErroBanco (base inexistente, senha, servidor fora) ou ErroInicializacao
-    // quando a biblioteca cliente não pode ser carregada.
+    // quando a biblioteca cliente não pode ser carregada. Com servidor pela rede e espera de rede,
+    // o pedido de conexão também tem esse prazo (e termina logo quando a parada geral é pedida).
+    // Desde aqui até o detach a conexão fica sob o vigia do processo (db/Vigia.h).
     explicit Conexao(const ParametrosConexao& parametros);
     ~Conexao();
     Conexao(const Conexao&) = delete;
@@ -132,6 +134,11 @@ public:
     void cancelar(bool abortar = false);
     // Desde quando (relógio monotônico, ms) a chamada em curso espera o banco; -1 sem chamada.
     qint64 esperandoDesdeMs() const;
+    // Quando (mesmo relógio) a última chamada terminou; -1 antes da primeira.
+    qint64 respondeuEmMs() const;
+    // O vigia derrubou a conexão porque o servidor deixou de responder (db/Vigia.h).
+    bool semResposta() const;
+    void marcarSemResposta(); // só o vigia
 
     // Fecha a conexão e abre de novo com os parâmetros dados, no mesmo objeto: quem guarda uma
     // referência a ela continua valendo. Se a nova não abre, lança e a antiga fica como estava.
@@ -142,6 +149,10 @@ public:
 private:
     std::unique_ptr<Dados> d;
 };
+
+// Conecta e desconecta: true quando o servidor atendeu. Pode esperar para sempre por um servidor
+// congelado: o vigia a chama numa thread que ele pode abandonar.
+bool servidorAtende(const ParametrosConexao& parametros);
 
 // Carrega (uma vez por nome) a biblioteca cliente; false quando não existe ou não é do Firebird.
 bool bibliotecaClienteDisponivel(const QString& nome);

@@ -271,8 +271,19 @@ public:
             return;
         }
         int numero = 0;
+        // A memória fica no tamanho da linha do leiaute: o que passar dele é lido e descartado.
+        const qint64 limite = qint64(m_leiaute ? m_tamanho : 4096) + 3;
         while (!f.atEnd()) {
-            QByteArray linha = f.readLine();
+            QByteArray linha = f.readLine(limite);
+            if (!linha.endsWith('\n') && !f.atEnd()) {
+                char resto[4096];
+                qint64 n = 0;
+                while ((n = f.readLine(resto, sizeof(resto))) > 0)
+                    if (resto[n - 1] == '\n')
+                        break;
+                if (n > 0)
+                    linha.append(n >= 2 && resto[n - 2] == '\r' ? "\r\n" : "\n");
+            }
             ++numero;
             // O fim da linha fica depois do último campo (sem leiaute, não há posição a dizer).
             const int fim = m_leiaute ? m_tamanho : -1;
@@ -469,7 +480,36 @@ private:
 struct Pasta {
     QStringList rem;     // nomes em disco dos .rem
     QStringList parciais; // e dos .rem.parcial
+    QList<Achado> recusados; // nomes de remessa que não são arquivos comuns desta pasta
 };
+
+// Só um arquivo comum que está na própria pasta é lido. Um link para um dispositivo (/dev/zero não
+// acaba nunca), uma FIFO (a leitura espera para sempre) ou um link para fora da pasta (o conteúdo
+// de outro arquivo iria para o relatório) são apontados, e o conteúdo não é lido.
+QString motivoRecusa(const QString& pasta, const QString& caminho)
+{
+    const QFileInfo info(caminho);
+    if (info.isSymLink()) {
+        const QString alvo = info.canonicalFilePath();
+        const QString dentro = QFileInfo(pasta).canonicalFilePath();
+        if (alvo.isEmpty())
+            return QStringLiteral("é um link para um arquivo que não existe");
+        if (dentro.isEmpty() || QFileInfo(alvo).absolutePath() != dentro)
+            return QStringLiteral("é um link para fora da pasta da remessa");
+        return QFileInfo(alvo).isFile() ? QString() : QStringLiteral("é um link para algo que não é um arquivo comum");
+    }
+    if (info.isDir())
+        return QStringLiteral("é uma pasta");
+    if (!info.isFile())
+        return QStringLiteral("não é um arquivo comum (dispositivo, FIFO ou soquete)");
+    return {};
+}
+
+Achado achadoRecusa(const QString& nome, const QString& motivo)
+{
+    return {Gravidade::Erro, Origem::Remessa, nome, 0, {}, 0, {},
+            QStringLiteral("O arquivo não foi lido: %1. Ponha na pasta o arquivo gerado, e não um atalho.").arg(motivo)};
+}
 
 std::optional<Pasta> listar(const QString& pasta, QString& erro)
 {
@@ -484,10 +524,18 @@ std::optional<Pasta> listar(const QString& pasta, QString& erro)
     }
     QDir d(pasta);
     Pasta p;
-    for (const QString& n : d.entryList(QDir::Files, QDir::Name)) {
-        if (n.endsWith(QStringLiteral(".rem"), Qt::CaseInsensitive))
+    for (const QString& n : d.entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name)) {
+        const bool rem = n.endsWith(QStringLiteral(".rem"), Qt::CaseInsensitive);
+        const bool parcial = n.endsWith(QStringLiteral(".rem") + SufixoParcial, Qt::CaseInsensitive);
+        const bool ficha = n.compare(ManifestoRemessa::NomeArquivo, Qt::CaseInsensitive) == 0;
+        if (!rem && !parcial && !ficha)
+            continue;
+        const QString motivo = motivoRecusa(pasta, juntar(pasta, n));
+        if (!motivo.isEmpty())
+            p.recusados.append(achadoRecusa(n, motivo));
+        else if (rem)
             p.rem.append(n);
-        else if (n.endsWith(QStringLiteral(".rem") + SufixoParcial, Qt::CaseInsensitive))
+        else if (parcial)
             p.parciais.append(n);
     }
     return p;
@@ -503,6 +551,9 @@ std::optional<ManifestoRemessa> lerManifesto(const QString& pasta, QList<Achado>
                                             "de que entidade e mês são, nem como a geração terminou. Gere a remessa de novo.")});
         return std::nullopt;
     }
+    // A ficha recusada (link, FIFO) já foi apontada na listagem da pasta.
+    if (!motivoRecusa(pasta, caminho).isEmpty())
+        return std::nullopt;
     try {
         return ManifestoRemessa::ler(caminho);
     } catch (const Erro& e) {
@@ -576,6 +627,8 @@ void conferirManifesto(const ManifestoRemessa& m, const QString& pasta, const Pa
             continue;
         }
         const QString nome = QFileInfo(caminho).fileName().toLower();
+        if (!resumos.contains(nome) && !motivoRecusa(pasta, caminho).isEmpty())
+            continue; // apontado na listagem, e não lido
         const ResumoArquivo r = resumos.contains(nome) ? resumos.value(nome) : resumirArquivo(caminho, nullptr);
         if (r.lido && r.sha256 != a.sha256)
             achados.append({Gravidade::Erro, Origem::Remessa, a.nomeEmDisco, 0, {}, 0, {},
@@ -763,6 +816,7 @@ ResultadoConferencia conferirRemessa(const OpcoesConferencia& opcoes)
         }
     }
     r.legivel = true;
+    r.achados += conteudo->recusados;
 
     // Cada arquivo é lido uma vez para as linhas, as somas e o SHA-256, e outra para o leiaute.
     QHash<QString, ResumoArquivo> resumos;

@@ -231,10 +231,10 @@ void Geracao::falhaSemResposta(const QString& arquivo, int registro)
     QString texto = QStringLiteral("O servidor do banco de dados ficou %1 segundos sem responder e a conexão foi encerrada. ").arg(segundos);
     if (arquivo.isEmpty()) {
         texto += QStringLiteral("Os arquivos foram gerados, mas o diário não foi travado. Confira a rede e o servidor e gere a remessa de novo.");
-        throw Erro(texto);
+        throw ErroSemResposta(texto);
     }
     texto += QStringLiteral("Confira a rede e o servidor e gere a remessa de novo.");
-    throw ErroGeracao(arquivo, registro, std::make_exception_ptr(Erro(texto)), texto);
+    throw ErroGeracao(arquivo, registro, std::make_exception_ptr(ErroSemResposta(texto)), texto);
 }
 
 void Geracao::GravaLinha(QStringView Linha)
@@ -532,8 +532,10 @@ ResultadoGeracao Geracao::executar(const OpcoesGeracao& opcoes)
         throw;
     }
     const QString problema = gravarManifesto(codigoDesfecho(int(r.desfecho)), r.mensagem, r.trava);
+    // Sem a ficha a remessa não está completa (a conferência depende dela): a execução falha, com a
+    // causa primeiro e o que a geração tinha concluído depois.
     if (!problema.isEmpty())
-        r.mensagem += QChar(13) + problema; // os arquivos estão lá; só a ficha faltou, e o contador fica sabendo
+        throw Erro(problema + QChar(13) + QStringLiteral("A geração tinha terminado assim: ") + r.mensagem.simplified());
     return r;
 }
 

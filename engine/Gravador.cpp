@@ -2,7 +2,10 @@
 
 #include "engine/Observador.h"
 #include "util/Erros.h"
+#include "util/GravacaoInteira.h"
 #include "util/Win1252.h"
+
+#include <QFileInfo>
 
 namespace xanto {
 
@@ -19,14 +22,19 @@ ArquivoREM::ArquivoREM(const QString& caminho)
 
 void ArquivoREM::concluir()
 {
+    // O conteúdo vai ao disco antes da troca de nome: depois de uma queda de energia o nome final
+    // tem o arquivo inteiro, ou não existe (o provisório fica com o que chegou ao disco).
     if (m_arquivo.isOpen()) {
-        const bool ok = m_arquivo.flush();
+        const bool ok = sincronizarArquivo(m_arquivo);
+        const QString motivo = ok ? QString() : motivoFalhaGravacao(m_arquivo, QFileInfo(m_parcial).absolutePath());
         m_arquivo.close();
         if (!ok || m_arquivo.error() != QFileDevice::NoError)
-            throw Erro(QStringLiteral("Erro de entrada/saída ao gravar o arquivo %1 (%2)").arg(m_parcial, m_arquivo.errorString()));
+            throw Erro(QStringLiteral("Erro de entrada/saída ao gravar o arquivo %1: %2.")
+                           .arg(m_parcial, ok ? m_arquivo.errorString() : motivo));
     }
-    if ((QFile::exists(m_caminho) && !QFile::remove(m_caminho)) || !QFile::rename(m_parcial, m_caminho))
-        throw Erro(QStringLiteral("Erro de entrada/saída: não foi possível dar o nome final ao arquivo %1").arg(m_caminho));
+    QString motivo;
+    if (!trocarNome(m_parcial, m_caminho, &motivo))
+        throw Erro(QStringLiteral("Erro de entrada/saída: não foi possível dar o nome final ao arquivo %1 (%2).").arg(m_caminho, motivo));
 }
 
 qsizetype ArquivoREM::gravar(QStringView linha)
@@ -39,7 +47,7 @@ qsizetype ArquivoREM::gravar(QStringView linha)
     if (m_arquivo.write(m_buffer) != m_buffer.size() || !m_arquivo.flush())
         throw Erro(QStringLiteral("Erro de entrada/saída ao gravar o arquivo %1: o disco está cheio ou não aceita mais gravação "
                                   "(%2). O que foi gravado ficou nesse arquivo parcial.")
-                       .arg(m_parcial, m_arquivo.errorString()));
+                       .arg(m_parcial, motivoFalhaGravacao(m_arquivo, QFileInfo(m_parcial).absolutePath())));
     return semPagina;
 }
 

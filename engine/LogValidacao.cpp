@@ -41,10 +41,13 @@ PacoteDados pacoteVazio()
 void LogValidacao::iniciar(const QString& pastaPrograma)
 {
     const QString antigo = acharArquivo(pastaPrograma, NomeArquivo);
-    if (!antigo.isEmpty() && !QFile::remove(antigo))
-        throw Erro(QStringLiteral("Não foi possível apagar o log anterior: %1").arg(antigo));
+    const QString novo = juntar(pastaPrograma, NomeArquivo);
     limpar();
-    salvar(juntar(pastaPrograma, NomeArquivo));
+    // O vazio substitui o anterior num passo só: pasta cheia ou só de leitura deixa o anterior
+    // inteiro, e a geração não começa.
+    salvar(novo);
+    if (!antigo.isEmpty() && antigo != novo && !QFile::remove(antigo))
+        throw Erro(QStringLiteral("Não foi possível apagar o log anterior: %1").arg(antigo));
 }
 
 void LogValidacao::limpar()

@@ -3,6 +3,7 @@
 #include "config/Caminhos.h"
 #include "engine/TravaPasta.h"
 #include "util/Funcoes.h"
+#include "util/GravacaoInteira.h"
 #include "util/Relogio.h"
 
 #include <QDir>
@@ -11,7 +12,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QRegularExpression>
-#include <QSaveFile>
 
 #include <algorithm>
 
@@ -258,8 +258,20 @@ ResultadoLote Lote::executar(const OpcoesLote& opcoes)
     r.mes = QStringLiteral("%1").arg(opcoes.mes.trimmed().toInt(), 2, 10, QLatin1Char('0'));
     r.exercicio = opcoes.exercicio.value_or(QString()).trimmed();
     r.inicio = Relogio::agora();
+    QString causaServidorFora; // mensagem da entidade que encontrou o servidor fora de alcance
     for (int i = 0; i < opcoes.entidades.size(); ++i) {
         const EntidadeLote& entidade = opcoes.entidades[i];
+        if (!causaServidorFora.isEmpty() && !m_parar.load()) {
+            ResumoEntidade n;
+            n.entidade = entidade;
+            n.desfecho = QStringLiteral("nao_iniciada");
+            n.mensagem = QStringLiteral("Não gerada: o servidor do banco de dados ficou fora de alcance numa entidade anterior (%1)")
+                             .arg(causaServidorFora);
+            n.trava = QStringLiteral("nao");
+            n.codigoSaida = 2;
+            r.entidades.append(n);
+            continue;
+        }
         if (m_parar.load()) {
             // Parado: as entidades que faltavam ficam no resumo, sem pasta nem arquivos.
             ResumoEntidade n;
@@ -271,7 +283,10 @@ ResultadoLote Lote::executar(const OpcoesLote& opcoes)
             r.entidades.append(n);
             continue;
         }
-        r.entidades.append(gerarEntidade(opcoes, entidade, i));
+        bool fora = false;
+        r.entidades.append(gerarEntidade(opcoes, entidade, i, &fora));
+        if (fora)
+            causaServidorFora = r.entidades.last().mensagem;
         if (r.exercicio.isEmpty())
             r.exercicio = m_geracao.manifesto().exercicio;
     }
@@ -286,18 +301,63 @@ ResultadoLote Lote::executar(const OpcoesLote& opcoes)
     r.fim = Relogio::agora();
 
     const QString caminho = juntar(opcoes.destino, ResultadoLote::NomeResumo);
-    QSaveFile f(caminho);
-    if (f.open(QIODevice::WriteOnly)) {
-        f.write(QJsonDocument(r.paraJson()).toJson(QJsonDocument::Indented));
-        if (f.commit())
-            return r;
-    }
+    const QString motivo = gravarInteiro(caminho, QJsonDocument(r.paraJson()).toJson(QJsonDocument::Indented));
+    if (motivo.isEmpty())
+        return r;
     // As remessas das entidades estão nas pastas delas; só o resumo faltou, e o contador fica sabendo.
-    r.problemaResumo = QStringLiteral("Não foi possível gravar o resumo do lote %1 (%2).").arg(QDir::toNativeSeparators(caminho), f.errorString());
+    r.problemaResumo = QStringLiteral("Não foi possível gravar o resumo do lote %1: %2.").arg(QDir::toNativeSeparators(caminho), motivo);
+    if (!r.parado)
+        r.codigoSaida = 2; // o lote sem o seu resumo não terminou bem, ainda que as entidades sim
     return r;
 }
 
-ResumoEntidade Lote::gerarEntidade(const OpcoesLote& opcoes, const EntidadeLote& entidade, int indice)
+namespace {
+
+const std::exception* causaDe(const std::exception& e, std::exception_ptr& guarda)
+{
+    if (const auto* g = dynamic_cast<const ErroGeracao*>(&e)) {
+        guarda = g->causa();
+        try {
+            std::rethrow_exception(guarda);
+        } catch (const std::exception& causa) {
+            return &causa;
+        } catch (...) {
+        }
+    }
+    return &e;
+}
+
+} // namespace
+
+bool silencioDoServidor(const std::exception& e)
+{
+    std::exception_ptr guarda;
+    return dynamic_cast<const ErroSemResposta*>(causaDe(e, guarda)) != nullptr;
+}
+
+bool servidorFora(const std::exception& e)
+{
+    if (const auto* g = dynamic_cast<const ErroGeracao*>(&e)) {
+        try {
+            std::rethrow_exception(g->causa());
+        } catch (const std::exception& causa) {
+            return servidorFora(causa);
+        } catch (...) {
+            return false;
+        }
+    }
+    if (dynamic_cast<const ErroSemResposta*>(&e))
+        return true;
+    if (const auto* b = dynamic_cast<const ErroBanco*>(&e)) {
+        // Rede (servidor parado, recusa de conexão), leitura e escrita na conexão, conexão perdida.
+        for (const qint64 c : {qint64(335544721), qint64(335544726), qint64(335544727), qint64(335544741)})
+            if (b->codigos().contains(c))
+                return true;
+    }
+    return false;
+}
+
+ResumoEntidade Lote::gerarEntidade(const OpcoesLote& opcoes, const EntidadeLote& entidade, int indice, bool* servidorForaDeAlcance)
 {
     ResumoEntidade s;
     s.entidade = entidade;
@@ -347,7 +407,9 @@ ResumoEntidade Lote::gerarEntidade(const OpcoesLote& opcoes, const EntidadeLote&
         try {
             m_geracao.log().salvar(juntar(pasta, LogValidacao::NomeArquivo));
         } catch (const Erro& e) {
-            rg.mensagem += QChar(13) + e.mensagem();
+            // Sem o log na pasta a remessa da entidade não está completa.
+            if (!erro)
+                erro = std::current_exception();
         }
     }
 
@@ -363,8 +425,16 @@ ResumoEntidade Lote::gerarEntidade(const OpcoesLote& opcoes, const EntidadeLote&
         } catch (...) {
             textos.append(QStringLiteral("erro desconhecido"));
         }
-        // O Ctrl+C que cancela o comando no banco não é falha da entidade: é a parada.
-        if (m_parar.load()) {
+        bool silencio = false;
+        try {
+            std::rethrow_exception(erro);
+        } catch (const std::exception& e) {
+            silencio = silencioDoServidor(e);
+        } catch (...) {
+        }
+        // O Ctrl+C que cancela o comando no banco não é falha da entidade: é a parada. Mas o
+        // servidor que já tinha parado de responder é a causa, ainda que o Ctrl+C venha depois.
+        if (m_parar.load() && !silencio) {
             s.desfecho = QStringLiteral("cancelado");
             s.mensagem = QStringLiteral("Progresso Cancelado");
             s.codigoSaida = 3;
@@ -372,6 +442,13 @@ ResumoEntidade Lote::gerarEntidade(const OpcoesLote& opcoes, const EntidadeLote&
             s.desfecho = QStringLiteral("falha");
             s.mensagem = textos.join(QLatin1Char(' ')).simplified();
             s.codigoSaida = 2;
+            try {
+                std::rethrow_exception(erro);
+            } catch (const std::exception& e) {
+                if (servidorForaDeAlcance)
+                    *servidorForaDeAlcance = servidorFora(e);
+            } catch (...) {
+            }
         }
         s.trava = QStringLiteral("nao");
     } else {

@@ -48,6 +48,13 @@ int codigoSaida(Desfecho d);
 // O mais grave de dois códigos, na ordem 2 > 4 > 1 > 0 (a parada, 3, o lote decide à parte).
 int codigoMaisGrave(int a, int b);
 
+// O erro diz que o servidor do banco está fora de alcance: parou de responder, não atendeu o pedido
+// de conexão ou a rede caiu. As entidades seguintes só esperariam de novo pelo mesmo servidor.
+bool servidorFora(const std::exception& e);
+// Só o silêncio do servidor apontado pelo vigia (a conexão derrubada por uma parada também dá erro
+// de rede, mas a causa ali é a parada).
+bool silencioDoServidor(const std::exception& e);
+
 struct ResumoEntidade {
     EntidadeLote entidade;
     QString pasta;     // "entidade-001"; vazia quando a entidade nem começou
@@ -114,7 +121,8 @@ public:
     Geracao& geracao() { return m_geracao; }
 
 private:
-    ResumoEntidade gerarEntidade(const OpcoesLote& opcoes, const EntidadeLote& entidade, int indice);
+    // servidorForaDeAlcance: a entidade falhou porque o servidor do banco ficou fora de alcance.
+    ResumoEntidade gerarEntidade(const OpcoesLote& opcoes, const EntidadeLote& entidade, int indice, bool* servidorForaDeAlcance);
 
     ObservadorLote& m_obs;
     Geracao m_geracao;

@@ -3,13 +3,13 @@
 #include "config/Caminhos.h"
 #include "engine/Leiaute.h"
 #include "util/Erros.h"
+#include "util/GravacaoInteira.h"
 
 #include <QCryptographicHash>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QRegularExpression>
-#include <QSaveFile>
 
 #include <algorithm>
 
@@ -79,6 +79,10 @@ ResumoArquivo resumirArquivo(const QString& caminho, const Leiaute* leiaute)
     QList<Decimal> somas(valores.size());
     QCryptographicHash hash(QCryptographicHash::Sha256);
     QByteArray resto; // linha ainda sem o LF, entre um bloco e outro
+    // Uma linha maior que a do leiaute não é somada: dela basta guardar o bastante para saber que
+    // é maior, e a memória não cresce com uma linha sem fim.
+    const qsizetype guardar = qMax<qsizetype>(tamanho + 2, 4096);
+    const auto guardarResto = [&](const char* p, qsizetype n) { resto.append(p, qMin(n, qMax<qsizetype>(0, guardar - resto.size()))); };
     auto linha = [&](QByteArrayView l) {
         ++r.linhas;
         if (l.endsWith('\r'))
@@ -102,13 +106,13 @@ ResumoArquivo resumirArquivo(const QString& caminho, const Leiaute* leiaute)
             if (resto.isEmpty()) {
                 linha(QByteArrayView(bloco).sliced(inicio, lf - inicio));
             } else {
-                resto.append(bloco.constData() + inicio, lf - inicio);
+                guardarResto(bloco.constData() + inicio, lf - inicio);
                 linha(resto);
                 resto.clear();
             }
             inicio = lf + 1;
         }
-        resto.append(bloco.constData() + inicio, bloco.size() - inicio);
+        guardarResto(bloco.constData() + inicio, bloco.size() - inicio);
     }
     if (f.error() != QFileDevice::NoError) {
         r.erro = f.errorString();
@@ -286,12 +290,9 @@ ManifestoRemessa ManifestoRemessa::deJson(const QJsonObject& o)
 void ManifestoRemessa::gravar(const QString& pasta) const
 {
     const QString caminho = juntar(pasta, NomeArquivo);
-    QSaveFile f(caminho);
-    if (!f.open(QIODevice::WriteOnly))
-        throw Erro(QStringLiteral("Não foi possível gravar a ficha da remessa %1 (%2).").arg(caminho, f.errorString()));
-    f.write(QJsonDocument(paraJson()).toJson(QJsonDocument::Indented));
-    if (!f.commit())
-        throw Erro(QStringLiteral("Não foi possível gravar a ficha da remessa %1 (%2).").arg(caminho, f.errorString()));
+    const QString motivo = gravarInteiro(caminho, QJsonDocument(paraJson()).toJson(QJsonDocument::Indented));
+    if (!motivo.isEmpty())
+        throw Erro(QStringLiteral("Não foi possível gravar a ficha da remessa %1: %2.").arg(caminho, motivo));
 }
 
 ManifestoRemessa ManifestoRemessa::ler(const QString& caminho)
@@ -299,6 +300,9 @@ ManifestoRemessa ManifestoRemessa::ler(const QString& caminho)
     QFile f(caminho);
     if (!f.open(QIODevice::ReadOnly))
         throw Erro(QStringLiteral("Não foi possível ler a ficha da remessa %1 (%2).").arg(caminho, f.errorString()));
+    // A ficha tem uma linha por arquivo da remessa: poucos kilobytes. Uma enorme não é dela.
+    if (f.size() > (qint64(16) << 20))
+        invalido(QStringLiteral("o arquivo tem %1 bytes, grande demais para uma ficha").arg(f.size()));
     QJsonParseError erro;
     const QJsonDocument doc = QJsonDocument::fromJson(f.readAll(), &erro);
     if (doc.isNull() || !doc.isObject())

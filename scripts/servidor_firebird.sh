@@ -6,8 +6,9 @@
 #                                     /etc/init.d/firebird3.0, cria o usuário do sistema contábil
 #                                     e a pasta das bases de teste (dono: firebird)
 #   servidor_firebird.sh parar        para o guardião e o servidor
-#   servidor_firebird.sh congelar     SIGSTOP no processo do servidor (o guardião não percebe)
-#   servidor_firebird.sh descongelar  SIGCONT
+#   servidor_firebird.sh congelar     SIGSTOP no servidor que o guardião daqui subiu (o guardião
+#                                     não percebe); nenhum outro processo chamado firebird
+#   servidor_firebird.sh descongelar  SIGCONT no mesmo
 #   servidor_firebird.sh estado       0 quando o servidor atende em 127.0.0.1:3050
 #
 # O usuário e a senha são os do Xanto (XANTO_USUARIO e XANTO_SENHA, ou os padrões do sistema).
@@ -40,8 +41,23 @@ esperar() {
   return 1
 }
 
+PIDFILE=/run/firebird3.0/firebird.pid
+
 pid_servidor() {
   pidof firebird 2>/dev/null || true
+}
+
+# Só o servidor que o guardião deste script subiu: o número do arquivo de pid, conferido como um
+# processo /usr/sbin/firebird filho desse guardião. Outro programa chamado firebird na máquina
+# (um servidor de outro desenvolvedor, um contêiner) nunca recebe o sinal.
+pid_nosso() {
+  [ -r "$PIDFILE" ] || return 0
+  p=$(tr -dc 0-9 <"$PIDFILE")
+  [ -n "$p" ] && [ -r "/proc/$p/exe" ] || return 0
+  [ "$(readlink "/proc/$p/exe" 2>/dev/null)" = /usr/sbin/firebird ] || return 0
+  pai=$(awk '{print $4}' "/proc/$p/stat" 2>/dev/null)
+  [ -n "$pai" ] && [ "$(readlink "/proc/$pai/exe" 2>/dev/null)" = /usr/sbin/fbguard ] || return 0
+  echo "$p"
 }
 
 instalar() {
@@ -84,12 +100,14 @@ parar)
   [ -x "$INIT" ] && $SUDO "$INIT" stop >/dev/null || true
   ;;
 congelar)
-  p=$(pid_servidor)
-  [ -n "$p" ] && $SUDO kill -STOP $p
+  p=$(pid_nosso)
+  [ -n "$p" ] || { echo "nenhum servidor Firebird iniciado por este script" >&2; exit 1; }
+  $SUDO kill -STOP "$p"
   ;;
 descongelar)
-  p=$(pid_servidor)
-  [ -n "$p" ] && $SUDO kill -CONT $p
+  p=$(pid_nosso)
+  [ -n "$p" ] || { echo "nenhum servidor Firebird iniciado por este script" >&2; exit 1; }
+  $SUDO kill -CONT "$p"
   ;;
 estado)
   esperar

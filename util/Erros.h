@@ -31,6 +31,13 @@ public:
     using Erro::Erro;
 };
 
+// O servidor do banco deixou de responder (ou não respondeu ao pedido de conexão) e a conexão foi
+// encerrada pelo vigia: a causa de uma geração que termina assim, mesmo que o Ctrl+C venha depois.
+class ErroSemResposta : public Erro {
+public:
+    using Erro::Erro;
+};
+
 // Falha de configuração na partida (driver ausente, base do plano de contas ausente...):
 // a janela mostra a caixa com este título e o programa termina.
 class ErroInicializacao : public Erro {

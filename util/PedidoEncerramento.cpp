@@ -2,6 +2,10 @@
 
 #include <QtGlobal>
 
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <mutex>
 #include <thread>
 
@@ -120,6 +124,20 @@ void instalar(std::function<void(Motivo)> aoPedir)
     iniciarUmaVez();
     std::lock_guard<std::mutex> g(trava());
     funcao() = std::move(aoPedir);
+}
+
+void garantirFim(int prazoMs, int codigo, void (*aviso)())
+{
+    static std::atomic<bool> armado{false};
+    if (armado.exchange(true))
+        return;
+    std::thread([prazoMs, codigo, aviso] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(prazoMs));
+        if (aviso)
+            aviso();
+        std::fflush(nullptr);
+        std::_Exit(codigo);
+    }).detach();
 }
 
 } // namespace xanto::PedidoEncerramento

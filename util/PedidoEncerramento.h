@@ -20,6 +20,9 @@ enum class Motivo { Interrupcao, Termino }; // Ctrl+C; SIGTERM ou fim de sessão
 // Primeira linha do main, antes de qualquer thread (a QApplication e o Firebird criam as suas).
 void prepararNoInicio();
 void instalar(std::function<void(Motivo)> aoPedir);
+// Chamada no pedido: se o processo ainda estiver de pé depois de `prazoMs`, seja qual for a espera
+// que o segura, ele termina com `codigo` (`aviso` antes, quando dado). Uma vez só por processo.
+void garantirFim(int prazoMs, int codigo, void (*aviso)() = nullptr);
 // Para o processo filho (QProcess::setChildProcessModifier): o programa que abrimos (editor,
 // navegador) volta a receber SIGINT e SIGTERM normalmente. Segura entre fork e exec.
 void liberarSinaisNoFilho();

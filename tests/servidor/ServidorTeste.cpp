@@ -4,16 +4,23 @@
 // congelado ou fora do ar, e Ctrl+C ou SIGTERM durante a espera da trava do diário.
 #include "apoio/Instalacao.h"
 #include "apoio/Processos.h"
+#include "apoio/Procurador.h"
 #include "apoio/Servidor.h"
 #include "config/Caminhos.h"
 #include "db/ModuloDados.h"
 #include "engine/Geracao.h"
+#include "engine/Lote.h"
+#include "engine/Manifesto.h"
 
 #include <QDir>
 #include <QDirIterator>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -389,6 +396,135 @@ TEST(Servidor, CtrlCNaPartidaNaoEsperaOBanco)
     EXPECT_EQ(e.codigo, 3) << e.erros.toStdString();
     EXPECT_TRUE(e.erros.contains(QStringLiteral("Progresso Cancelado"))) << e.erros.toStdString();
     EXPECT_TRUE(QDir(inst.destino()).entryList(QDir::Files).isEmpty());
+}
+
+// ---------------------------------------------------------------- servidor ocupado, rede muda
+
+TEST(ServidorSemResposta, ServidorOcupadoAlemDaEsperaDeRedeNaoECortado)
+{
+    XANTO_EXIGE_SERVIDOR();
+    Instalacao inst(QStringLiteral("2016"), {}, Acesso::Servidor);
+    db::ParametrosConexao p = inst.parametrosBase();
+    p.esperaRedeSegundos = 2;
+    db::Conexao con(p);
+    // O servidor calcula por 5 segundos sem mandar nada: ocupado, não morto.
+    auto c = con.consultar(QStringLiteral(
+        "EXECUTE BLOCK RETURNS (N INTEGER) AS DECLARE T TIMESTAMP; BEGIN T = CAST('NOW' AS TIMESTAMP); N = 0; "
+        "WHILE (DATEDIFF(MILLISECOND FROM T TO CAST('NOW' AS TIMESTAMP)) < 5000) DO N = N + 1; SUSPEND; END"));
+    ASSERT_TRUE(c.proximo());
+    EXPECT_GT(c.texto(0).toLongLong(), 0);
+    EXPECT_FALSE(con.semResposta());
+}
+
+// A instalação chegando ao servidor pelo procurador, com as esperas dadas.
+void pelaRede(const Instalacao& inst, const teste::Procurador& proc, int esperaRede, int esperaBloqueio = 2)
+{
+    trocarNoIni(inst.pastaPrograma(), QStringLiteral("Servidor=%1\r\n").arg(teste::servidorTeste()),
+                QStringLiteral("Servidor=%1\r\n").arg(proc.servidor()));
+    trocarNoIni(inst.pastaPrograma(), QStringLiteral("EsperaRede=3"), QStringLiteral("EsperaRede=%1").arg(esperaRede));
+    trocarNoIni(inst.pastaPrograma(), QStringLiteral("TempoEsperaBloqueio=2"), QStringLiteral("TempoEsperaBloqueio=%1").arg(esperaBloqueio));
+}
+
+TEST(ServidorSemResposta, BloqueioMaisLongoQueAEsperaDeRedeSaiComCodigo4)
+{
+    XANTO_EXIGE_SERVIDOR();
+    Instalacao inst(QStringLiteral("2016"), {}, Acesso::Servidor);
+    teste::Procurador proc;
+    ASSERT_TRUE(proc.escutando());
+    pelaRede(inst, proc, 5, 10);
+    inst.sql(QStringLiteral("UPDATE TABEMPRESA SET TRAVA = '2016-11-30' WHERE EMPRESA = 1"));
+    db::Transacao outro = inst.base().iniciarTransacao();
+    outro.executar(QStringLiteral("UPDATE TABEMPRESA SET NOME = NOME WHERE EMPRESA = 1"));
+    const Execucao e = gerar(argumentos(inst.pastaPrograma(), QStringLiteral("12"), inst.destino(), QStringLiteral("orcamento")));
+    outro.rollback();
+    EXPECT_EQ(e.codigo, 4) << e.erros.toStdString() << e.saida.toStdString();
+    EXPECT_FALSE(e.erros.contains(QStringLiteral("sem responder"))) << e.erros.toStdString();
+}
+
+// O processo termina no prazo dado (a espera de rede, mais os 2 segundos da parada e a partida do
+// processo); senão é morto e o código é -1.
+Execucao terminarEm(QProcess& p, int segundos) { return terminar(p, segundos * 1000); }
+
+TEST(ServidorSemResposta, RedeMudaNaPartidaTerminaNaEsperaDeRedeOuNoCtrlC)
+{
+    XANTO_EXIGE_SERVIDOR();
+    Instalacao inst(QStringLiteral("2016"), {}, Acesso::Servidor);
+    inst.desconectar();
+    teste::Procurador proc;
+    ASSERT_TRUE(proc.escutando());
+    pelaRede(inst, proc, 3);
+    proc.silenciar();
+    const QStringList args = argumentos(inst.pastaPrograma(), QStringLiteral("01"), inst.destino(), QStringLiteral("orcamento"));
+
+    QProcess p;
+    iniciarGerar(p, args);
+    Execucao e = terminarEm(p, 3 + 2 + 3);
+    EXPECT_EQ(e.codigo, 2) << e.erros.toStdString();
+    EXPECT_TRUE(e.erros.contains(QStringLiteral("não respondeu em 3 segundos"))) << e.erros.toStdString();
+
+    // Ctrl+C antes de o banco responder: a parada, com o código dela, sem esperar a rede.
+    trocarNoIni(inst.pastaPrograma(), QStringLiteral("EsperaRede=3"), QStringLiteral("EsperaRede=600"));
+    QProcess q;
+    iniciarGerar(q, args);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    ::kill(static_cast<pid_t>(q.processId()), SIGINT);
+    e = terminarEm(q, 2 + 2);
+    EXPECT_EQ(e.codigo, 3) << e.erros.toStdString();
+    EXPECT_TRUE(e.erros.contains(QStringLiteral("Progresso Cancelado"))) << e.erros.toStdString();
+    EXPECT_TRUE(QDir(inst.destino()).entryList(QDir::Files).isEmpty());
+}
+
+// O lote de duas entidades: a primeira espera a trava do diário (linha presa por um colega) quando
+// a rede emudece. Ela falha pela rede, a segunda nem começa (esperaria de novo), o resumo é gravado
+// e o processo termina; com o Ctrl+C no lugar da espera, termina em 2 segundos como parada.
+TEST(ServidorSemResposta, RedeMudaDuranteATravaNoLoteGravaOResumoETermina)
+{
+    XANTO_EXIGE_SERVIDOR();
+    Instalacao inst(QStringLiteral("2016"), {}, Acesso::Servidor);
+    inst.sql(QStringLiteral("UPDATE TABEMPRESA SET TRAVA = '2016-11-30'"));
+    QFile ini(inst.pastaPrograma() + QStringLiteral("/ZORP.INI"));
+    ASSERT_TRUE(ini.open(QIODevice::ReadOnly));
+    const QByteArray iniOriginal = ini.readAll();
+    ini.close();
+    for (const bool ctrlC : {false, true}) {
+        SCOPED_TRACE(ctrlC ? "Ctrl+C" : "espera de rede");
+        teste::Procurador proc;
+        ASSERT_TRUE(proc.escutando());
+        QDir(inst.destino()).removeRecursively();
+        QDir().mkpath(inst.destino());
+        ASSERT_TRUE(ini.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ini.write(iniOriginal);
+        ini.close();
+        pelaRede(inst, proc, ctrlC ? 600 : 3, 120);
+        db::Transacao outro = inst.base().iniciarTransacao();
+        outro.executar(QStringLiteral("UPDATE TABEMPRESA SET NOME = NOME WHERE EMPRESA = 1"));
+        QProcess p;
+        QStringList args = argumentos(inst.pastaPrograma(), QStringLiteral("12"), inst.destino(), QStringLiteral("orcamento"));
+        args[args.indexOf(QStringLiteral("--entidade")) + 1] = QStringLiteral("1,2");
+        iniciarGerar(p, args);
+        ASSERT_TRUE(esperandoNoServidor(inst, p, QStringLiteral("UPDATE TABEMPRESA SET TRAVADIARIO"))) << p.readAllStandardError().toStdString();
+        proc.silenciar();
+        if (ctrlC)
+            ::kill(static_cast<pid_t>(p.processId()), SIGINT);
+        const Execucao e = terminarEm(p, ctrlC ? 2 + 2 : 3 + 2 + 3);
+        outro.rollback();
+        ASSERT_NE(e.codigo, -1) << "o processo não terminou: " << e.erros.toStdString();
+        EXPECT_EQ(e.codigo, ctrlC ? 3 : 2) << e.erros.toStdString() << e.saida.toStdString();
+        if (ctrlC)
+            continue; // o resumo de um lote interrompido à força pode faltar; nunca pela metade
+        QFile f(inst.destino() + QLatin1Char('/') + ResultadoLote::NomeResumo);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << e.saida.toStdString();
+        const QJsonArray entidades = QJsonDocument::fromJson(f.readAll()).object().value(QStringLiteral("entidades")).toArray();
+        ASSERT_EQ(entidades.size(), 2);
+        EXPECT_EQ(entidades[0].toObject().value(QStringLiteral("desfecho")).toString(), QStringLiteral("falha"));
+        EXPECT_TRUE(entidades[0].toObject().value(QStringLiteral("mensagem")).toString().contains(QStringLiteral("3 segundos sem responder")));
+        EXPECT_EQ(entidades[1].toObject().value(QStringLiteral("desfecho")).toString(), QStringLiteral("nao_iniciada"));
+        EXPECT_TRUE(entidades[1].toObject().value(QStringLiteral("mensagem")).toString().contains(QStringLiteral("fora de alcance")));
+        // A ficha da entidade conta a mesma história.
+        const ManifestoRemessa m = ManifestoRemessa::ler(inst.destino() + QStringLiteral("/entidade-001/REMESSA.json"));
+        EXPECT_EQ(m.desfecho, QStringLiteral("falha"));
+        EXPECT_TRUE(m.mensagem.contains(QStringLiteral("sem responder"))) << m.mensagem.toStdString();
+    }
 }
 
 } // namespace

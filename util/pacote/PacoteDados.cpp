@@ -1,13 +1,13 @@
 #include "util/pacote/PacoteDados.h"
 
 #include "util/Erros.h"
+#include "util/GravacaoInteira.h"
 #include "util/Win1252.h"
 
 #include <QDir>
 #include <QFile>
 #include <QHash>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QStringDecoder>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
@@ -395,11 +395,9 @@ void PacoteDados::gravar(const QString& caminho) const
         throw Erro(QStringLiteral("Não foi possível gravar o arquivo: %1 (%2)").arg(nativo(caminho), motivo));
     };
 
-    QSaveFile arquivo(caminho);
-    if (!arquivo.open(QIODevice::WriteOnly))
-        falhou(arquivo.errorString());
-
-    QXmlStreamWriter xml(&arquivo); // sempre UTF-8 sobre um dispositivo
+    // Montado na memória (o log e as listas do tribunal são pequenos) e gravado inteiro ou nada.
+    QByteArray conteudo;
+    QXmlStreamWriter xml(&conteudo); // sempre UTF-8 sobre um dispositivo
     xml.setAutoFormatting(true);
     xml.setAutoFormattingIndent(1);
     xml.writeStartDocument(QStringLiteral("1.0"), true);
@@ -437,9 +435,10 @@ void PacoteDados::gravar(const QString& caminho) const
     xml.writeEndDocument();
 
     if (xml.hasError())
-        falhou(arquivo.errorString());
-    if (!arquivo.commit())
-        falhou(arquivo.errorString());
+        falhou(QStringLiteral("erro ao montar o XML"));
+    const QString motivo = gravarInteiro(caminho, conteudo);
+    if (!motivo.isEmpty())
+        falhou(motivo);
 }
 
 const CampoPacote& PacoteDados::campo(qsizetype coluna) const
