@@ -80,6 +80,9 @@ void Procurador::laco()
                 fds.push_back({p.cliente, POLLIN, 0});
                 fds.push_back({p.servidor, POLLIN, 0});
             }
+        // Só os pares que entraram no poll têm resposta dele; um par aceito agora espera a volta
+        // seguinte (ler dele sem o poll bloquearia a linha toda).
+        const size_t vigiados = mudo ? 0 : pares.size();
         if (::poll(fds.data(), fds.size(), 100) <= 0)
             continue;
         if (fds[0].revents & POLLIN) {
@@ -104,6 +107,10 @@ void Procurador::laco()
             continue;
         std::vector<Par> vivos;
         for (size_t i = 0; i < pares.size(); ++i) {
+            if (i >= vigiados) {
+                vivos.push_back(pares[i]);
+                continue;
+            }
             const pollfd& fc = fds[1 + 2 * i];
             const pollfd& fs = fds[2 + 2 * i];
             bool ok = true;
