@@ -5,6 +5,7 @@
 // as conferências contábeis dos saldos e do detalhamento e, querendo, a comparação com a remessa
 // do mês anterior. O que a conferência acha é dela: nada vai ao log da geração, que decide a
 // trava do diário.
+#include "engine/Achado.h"
 #include "engine/Manifesto.h"
 
 #include <QHash>
@@ -18,24 +19,6 @@
 namespace xanto {
 
 struct Leiaute;
-
-enum class Gravidade { Erro, Advertencia, Nota };
-// De onde vem o achado: o leiaute de um arquivo, a ficha da geração, as contas, a comparação.
-enum class Origem { Leiaute, Remessa, Contabil, Comparacao };
-
-struct Achado {
-    Gravidade gravidade = Gravidade::Erro;
-    Origem origem = Origem::Leiaute;
-    QString arquivo;   // nome em disco ("empenho.rem"); vazio: a remessa inteira
-    int linha = 0;     // 1 em diante; 0: o arquivo inteiro
-    QString campo;     // nome do campo no leiaute
-    int posicao = 0;   // posição na linha, 1 em diante; 0: nenhuma
-    QString texto;     // o trecho como está no arquivo
-    QString descricao;
-};
-
-QString textoGravidade(Gravidade g); // "ERRO", "ADVERTÊNCIA", "NOTA"
-QString textoOrigem(Origem o);       // "Leiaute", "Remessa", "Contábil", "Comparação"
 
 struct ArquivoConferido {
     QString arquivo;          // nome em disco

@@ -3,7 +3,11 @@
 // corrente (fonte de recursos, conta bancária, credor, contrato, convênio, receita...), com os
 // débitos e os créditos do mês. O tipo de conta corrente da conta decide as colunas do diário que
 // formam o detalhe (as regras do PCASP dão os trechos da consulta) e onde elas vão na linha.
+// Aqui, a tabela de campos e a montagem das linhas, com o arquivo temporário que as põe na ordem
+// do extrato; os leiautes de linha de cada tipo estão em MovconDetalheTipos.cpp, as consultas em
+// MovconDetalheConsultas.cpp e a modalidade das licitações em ModalidadesLicitacao.cpp.
 #include "layouts/contabil/MOVCONDETALHE.h"
+#include "layouts/contabil/MovconDetalheInterno.h"
 
 #include "db/ModuloDados.h"
 #include "engine/Geracao.h"
@@ -117,85 +121,7 @@ const Leiaute MOVCONDETALHE_REM{
         {"CDPROJATIV", coluna("CDPROJATIV"), "N", 7},        // 31
     }};
 
-constexpr int kCamposComuns = 8;
-constexpr int kPosicoes = 31;
-constexpr int kUltimoTipo = 33;
 const QString kEspacos(64, QLatin1Char(' ')); // a posição mais larga tem 50
-
-// Como uma posição é preenchida num tipo. Campo: a fonte da posição no leiaute. As demais
-// dependem do tipo de pessoa do credor (mapa A só no tipo 6) ou da licitação.
-enum class Preenche {
-    Vazio,
-    Campo,
-    PessoaA,
-    PessoaB,
-    IdentSempre,        // CPF/CNPJ para todo tipo de pessoa
-    IdentSalvoOutrosA,  // em branco para o tipo 3 (mapa A)
-    IdentSalvoOutrosB,  // em branco para o tipo 3 (mapa B)
-    IdentOuZerosB,      // catorze zeros para o tipo 3 (mapa B)
-    CodifOutrosA,       // código do credor só para o tipo 3 (mapa A)
-    CodifOutrosB,
-    Modalidade,
-};
-
-using LeiauteTipo = std::array<Preenche, kPosicoes>;
-
-LeiauteTipo leiauteTipo(std::initializer_list<std::pair<int, Preenche>> posicoes)
-{
-    LeiauteTipo l;
-    l.fill(Preenche::Vazio);
-    for (const auto& [posicao, p] : posicoes)
-        l[size_t(posicao - 1)] = p;
-    return l;
-}
-
-constexpr Preenche C = Preenche::Campo;
-
-// Posições preenchidas por tipo (1 a 33); o tipo 7 é o da linha com licitação. O tipo 7 sem
-// licitação sai com o leiaute e o número do tipo 12.
-const std::array<LeiauteTipo, kUltimoTipo + 1>& leiautesTipo()
-{
-    static const std::array<LeiauteTipo, kUltimoTipo + 1> t = [] {
-        std::array<LeiauteTipo, kUltimoTipo + 1> l;
-        const LeiauteTipo credor = leiauteTipo({{7, Preenche::PessoaB}, {8, Preenche::IdentSalvoOutrosB}, {11, C}});
-        const LeiauteTipo credorData = leiauteTipo({{7, Preenche::PessoaB}, {8, Preenche::IdentSempre}, {11, C}, {13, C}});
-        l[0] = leiauteTipo({});
-        l[1] = leiauteTipo({{1, C}});
-        l[2] = leiauteTipo({{1, C}, {2, C}, {3, C}, {4, C}});
-        l[3] = leiauteTipo({{2, C}, {3, C}, {4, C}});
-        l[4] = leiauteTipo({{5, C}});
-        l[5] = leiauteTipo({{6, C}});
-        l[6] = leiauteTipo({{7, Preenche::PessoaA}, {8, Preenche::IdentSalvoOutrosA}, {9, Preenche::CodifOutrosA}, {10, C}, {11, C}});
-        l[7] = leiauteTipo({{7, Preenche::PessoaB}, {8, Preenche::IdentSempre}, {11, C}, {12, Preenche::Modalidade}});
-        l[8] = l[9] = credorData;
-        l[10] = l[11] = l[26] = l[27] = l[29] = credor;
-        l[12] = leiauteTipo({{7, Preenche::PessoaB}, {8, Preenche::IdentOuZerosB}, {9, Preenche::CodifOutrosB}, {11, C}, {14, C}, {15, C}});
-        l[13] = leiauteTipo({{7, Preenche::PessoaB}, {8, Preenche::IdentSempre}, {11, C}, {16, C}});
-        l[14] = leiauteTipo({{16, C}});
-        l[15] = leiauteTipo({{18, C}, {19, C}});
-        l[16] = leiauteTipo({{7, Preenche::PessoaB}, {8, Preenche::IdentSalvoOutrosB}, {9, Preenche::CodifOutrosB}, {11, C}});
-        l[17] = leiauteTipo({{1, C}, {20, C}});
-        l[18] = leiauteTipo({{20, C}});
-        // A consulta do tipo 19 não traz o código do credor: a posição 20 sai em branco.
-        l[19] = leiauteTipo({{1, C}, {20, C}, {21, C}, {22, C}, {23, C}});
-        l[20] = l[23] = leiauteTipo({{11, C}, {24, C}});
-        l[21] = l[24] = leiauteTipo({{11, C}, {25, C}});
-        l[22] = l[25] = leiauteTipo({{11, C}, {26, C}});
-        l[28] = leiauteTipo({{11, C}, {14, C}, {15, C}});
-        l[30] = leiauteTipo({{18, C}, {27, C}});
-        l[31] = leiauteTipo({{28, C}});
-        l[32] = leiauteTipo({{29, C}});
-        l[33] = leiauteTipo({{30, C}, {31, C}});
-        return l;
-    }();
-    return t;
-}
-
-// Tipos com credor identificado por CPF/CNPJ, que passam pela conferência dos dígitos.
-bool confereDocumento(int tipo)
-{
-    return (tipo >= 6 && tipo <= 13) || tipo == 16 || tipo == 26 || tipo == 27 || tipo == 29;
-}
 
 // ---------------------------------------------------------------- contas sem leiaute
 
@@ -208,67 +134,6 @@ QList<ContaSemLeiaute>& semLeiaute()
 {
     static QList<ContaSemLeiaute> l;
     return l;
-}
-
-// ---------------------------------------------------------------- consultas
-
-const QString kContasInicio = QStringLiteral(
-    "SELECT DISTINCT A.UG AS \"EMPRESA\", A.BALCO, B.TITCO AS BALCO_NOME, COALESCE(SUBSTRING(B.ESPECIFIC FROM 1 FOR 4),'(00)') AS CC,     "
-    "CASE     WHEN B.BALCO = B.N1 THEN '01'     WHEN B.BALCO = B.N2 THEN '02'     WHEN B.BALCO = B.N3 THEN '03'     "
-    "WHEN B.BALCO = B.N4 THEN '04'     WHEN B.BALCO = B.N5 THEN '05'     WHEN B.BALCO = B.N6 THEN '06'     "
-    "WHEN B.BALCO = B.N7 THEN '07'     WHEN B.BALCO = B.N8 THEN '08'     ELSE '09'   END AS \"NIVEL\",    CASE     "
-    "WHEN B.N7 <> B.BALCO AND B.N7 IN (SELECT Z.BALCO FROM CONPLA_TCE Z WHERE Z.BALCO = B.N7) THEN B.N7     "
-    "WHEN B.N6 <> B.BALCO AND B.N6 IN (SELECT Z.BALCO FROM CONPLA_TCE Z WHERE Z.BALCO = B.N6) THEN B.N6     "
-    "WHEN B.N5 <> B.BALCO AND B.N5 IN (SELECT Z.BALCO FROM CONPLA_TCE Z WHERE Z.BALCO = B.N5) THEN B.N5     "
-    "WHEN B.N4 <> B.BALCO AND B.N4 IN (SELECT Z.BALCO FROM CONPLA_TCE Z WHERE Z.BALCO = B.N4) THEN B.N4     "
-    "WHEN B.N3 <> B.BALCO AND B.N3 IN (SELECT Z.BALCO FROM CONPLA_TCE Z WHERE Z.BALCO = B.N3) THEN B.N3     "
-    "WHEN B.N2 <> B.BALCO AND B.N2 IN (SELECT Z.BALCO FROM CONPLA_TCE Z WHERE Z.BALCO = B.N2) THEN B.N2     "
-    "WHEN B.N1 <> B.BALCO AND B.N1 IN (SELECT Z.BALCO FROM CONPLA_TCE Z WHERE Z.BALCO = B.N1) THEN B.N1     "
-    "ELSE ''   END AS \"BALCO_SUPERIOR\"");
-const QString kContasDe = QStringLiteral(
-    " FROM CONDIA_TCE A LEFT JOIN CONPLA_TCE B ON B.BALCO = A.BALCO WHERE   "
-    "(TRIM(B.ESPECIFIC) <> '' AND B.ESPECIFIC IS NOT NULL)    AND EXTRACT(MONTH FROM A.DATAE) = ");
-
-const QString kContaInicio = QStringLiteral(
-    "SELECT CONDIA_TCE.UG, COALESCE(CONDIA_TCE.CODLO, ENT.CODLO_TCE) AS CODLO, CONDIA_TCE.BALCO,   "
-    "CASE WHEN F.EMPRESA IS NOT NULL THEN 'S' ELSE 'N' END AS UNID_GESTORA,  ");
-
-const QString kContaDe = QStringLiteral(
-    "     SUM(CONDIA_TCE.DEBIT) AS DEBITO, SUM(CONDIA_TCE.CREDI) AS CREDITO "
-    "FROM CONDIA_TCE "
-    "LEFT JOIN RECTAB ON RECTAB.CODRE = CONDIA_TCE.CODRE "
-    "LEFT JOIN DESFOR ON DESFOR.CODIF = CONDIA_TCE.CODIF "
-    "LEFT JOIN TABEMPRESA ENT ON ENT.EMPRESA = CONDIA_TCE.UG "
-    "LEFT JOIN CONPLA_TCE ON CONPLA_TCE.BALCO = CONDIA_TCE.BALCO "
-    "LEFT JOIN TABEMPRESA F ON F.CODIF = CONDIA_TCE.CODIF "
-    "WHERE "
-    "  EXTRACT(MONTH FROM CONDIA_TCE.DATAE) = ");
-
-const QString kLicitacao = QStringLiteral(
-    "SELECT   CASE WHEN A.MODLIC IN ('CCO2','CCO5') THEN '01'     WHEN A.MODLIC IN ('TOM3','TOM6') THEN '02'     "
-    "WHEN A.MODLIC IN ('CON4','CON7') THEN '03'     WHEN A.MODLIC = 'CS01' THEN '04'     WHEN A.MODLIC = 'PP01' THEN '05'     "
-    "WHEN A.MODLIC = 'PE01' THEN '06'     WHEN A.MODLIC = 'LEIL' THEN '07'     ELSE '00'   END AS \"MODALIDADE\" "
-    "FROM CADLICITACAO A WHERE  A.EMPRESA = ");
-
-// Quantas contas uma consulta de detalhe atende de uma vez: a lista vai completada até a próxima
-// potência de dois (repetindo a última conta), para que poucos textos diferentes sejam preparados.
-constexpr int kContasPorConsulta = 256;
-
-int tamanhoLista(int n)
-{
-    int t = 1;
-    while (t < n && t < kContasPorConsulta)
-        t *= 2;
-    return t;
-}
-
-// A conta como o Firebird a compara: brancos à direita não contam.
-QStringView semBrancosADireita(QStringView t)
-{
-    qsizetype fim = t.size();
-    while (fim > 0 && t.at(fim - 1) == u' ')
-        --fim;
-    return t.left(fim);
 }
 
 } // namespace
@@ -285,107 +150,6 @@ QList<ContaSemLeiaute> contasSemLeiauteUltimaGeracao()
     QMutexLocker trava(&travaSemLeiaute());
     return semLeiaute();
 }
-
-namespace movcondetalhe {
-
-QString filtroMovimento(const QString& MES)
-{
-    // Os lançamentos de abertura (IE 0 a 2) só contam em janeiro; os de encerramento (30 em
-    // diante) só num mês depois de dezembro, que a geração não oferece.
-    if (MES == QLatin1String("'01'"))
-        return QStringLiteral(" AND CONDIA_TCE.IE >= 0 AND CONDIA_TCE.IE < 30 ");
-    if (QStringView(MES).mid(1, 2).toInt() <= 12)
-        return QStringLiteral(" AND CONDIA_TCE.IE > 2 AND CONDIA_TCE.IE < 30 ");
-    return QStringLiteral(" AND CONDIA_TCE.IE >= 30 ");
-}
-
-int tipoContaCorrente(const QString& cc)
-{
-    QString algarismos;
-    for (QChar c : QStringView(cc).left(4))
-        if (c >= u'0' && c <= u'9')
-            algarismos.append(c);
-    return algarismos.isEmpty() ? -1 : algarismos.toInt();
-}
-
-QString consultaContas(const QString& MES, const QString& Mexer, FormaConsultas forma)
-{
-    QString filtro = filtroMovimento(MES);
-    if (forma == FormaConsultas::Literal) {
-        filtro.replace(QStringLiteral("CONDIA_TCE."), QStringLiteral("A."));
-        return kContasInicio + kContasDe + MES + QStringLiteral("  AND EXTRACT(YEAR FROM A.DATAE) = ") + Mexer + QStringLiteral("  ") +
-               filtro + QLatin1Char(' ') + QStringLiteral("  AND (COALESCE(A.DEBIT,0) <> 0 OR COALESCE(A.CREDI,0) <> 0) ORDER BY 1,2 ");
-    }
-    // As colunas do extrato, fora a entidade e a conta, vêm só do plano (pela conta): basta achar
-    // primeiro as entidades e contas distintas com lançamento não zerado no mês e juntar o plano a
-    // cada uma, em vez de juntar e calcular a conta superior a cada lançamento do mês. O mesmo
-    // conjunto de linhas, na mesma ordem (entidade e conta; a conta é a chave do plano).
-    filtro.replace(QStringLiteral("CONDIA_TCE."), QStringLiteral("X."));
-    return kContasInicio + QStringLiteral(" FROM (SELECT DISTINCT X.UG, X.BALCO FROM CONDIA_TCE X WHERE EXTRACT(MONTH FROM X.DATAE) = ") + MES +
-           QStringLiteral(" AND EXTRACT(YEAR FROM X.DATAE) = ") + Mexer + filtro + intervaloDoMes(QStringLiteral("X.DATAE"), MES, Mexer) +
-           QStringLiteral(" AND (COALESCE(X.DEBIT,0) <> 0 OR COALESCE(X.CREDI,0) <> 0)) A LEFT JOIN CONPLA_TCE B ON B.BALCO = A.BALCO "
-                          "WHERE (TRIM(B.ESPECIFIC) <> '' AND B.ESPECIFIC IS NOT NULL) ORDER BY 1,2 ");
-}
-
-namespace {
-// O começo da consulta de detalhe, até o tipo de conta corrente: igual nas duas formas.
-QString inicioConta(const QString& MES, const QString& Mexer, int tipo, const QString& selecao)
-{
-    return kContaInicio + selecao + QStringLiteral(", ") + kContaDe + MES + QStringLiteral(" AND EXTRACT(YEAR FROM CONDIA_TCE.DATAE) = ") +
-           Mexer + QLatin1Char(' ') + QStringLiteral("  AND COALESCE(SUBSTRING(CONPLA_TCE.ESPECIFIC FROM 1 FOR 4),'(00)') =  '(") +
-           QString::number(tipo) + QStringLiteral(")' ");
-}
-QString agrupamentoConta(const QString& agrupamento)
-{
-    return QStringLiteral("GROUP BY CONDIA_TCE.UG, CONDIA_TCE.BALCO, COALESCE(CONDIA_TCE.CODLO, ENT.CODLO_TCE), ") +
-           QStringLiteral("   CASE WHEN F.EMPRESA IS NOT NULL THEN 'S' ELSE 'N' END, ") + QLatin1Char(' ') + agrupamento;
-}
-} // namespace
-
-QString consultaConta(const QString& MES, const QString& Mexer, int tipo, const QString& selecao, const QString& agrupamento,
-                      const QString& empresa, const QString& balco)
-{
-    return inicioConta(MES, Mexer, tipo, selecao) + QStringLiteral("  AND CONPLA_TCE.BALCO = ") + literalSql(balco) + QLatin1Char(' ') +
-           QStringLiteral("  AND CONDIA_TCE.UG = ") + literalSql(empresa) + QLatin1Char(' ') + QLatin1Char(' ') + filtroMovimento(MES) +
-           QLatin1Char(' ') + agrupamentoConta(agrupamento);
-}
-
-Comando consultaContasDoTipo(const QString& MES, const QString& Mexer, int tipo, const QString& selecao, const QString& agrupamento,
-                             const QString& empresa, const QStringList& balcos)
-{
-    // A mesma consulta da conta, para uma lista de contas do mesmo tipo: o GROUP BY começa por
-    // entidade e conta, então as linhas de cada conta saem juntas, as contas na ordem do extrato
-    // (que ordena pelas mesmas colunas) e, dentro da conta, na ordem que a consulta de uma conta
-    // só daria. A conta vai pelo diário (índice por conta) e o mês também como intervalo de datas.
-    const int n = tamanhoLista(int(balcos.size()));
-    Comando c;
-    QString lista;
-    for (int i = 0; i < n; ++i) {
-        lista += i == 0 ? QStringLiteral("?") : QStringLiteral(", ?");
-        c.parametros.append(balcos.at(std::min<qsizetype>(i, balcos.size() - 1)));
-    }
-    c.parametros.append(empresa);
-    c.sql = inicioConta(MES, Mexer, tipo, selecao) + QStringLiteral("  AND CONDIA_TCE.BALCO IN (") + lista + QStringLiteral(") ") +
-            QStringLiteral("  AND CONDIA_TCE.UG = ? ") + QLatin1Char(' ') + filtroMovimento(MES) +
-            intervaloDoMes(QStringLiteral("CONDIA_TCE.DATAE"), MES, Mexer) + agrupamentoConta(agrupamento);
-    return c;
-}
-
-QString consultaLicitacao(const QString& empresa, const QString& numlic)
-{
-    return kLicitacao + literalSql(empresa) + QLatin1Char(' ') + QStringLiteral(" AND A.PROCLIC =  ") + literalSql(numlic) + QLatin1Char(' ');
-}
-
-Comando consultaLicitacoes(const QString& empresa)
-{
-    // As modalidades de todas as licitações da entidade de uma vez, na ordem em que a consulta de
-    // uma licitação as encontraria (a do armazenamento): vale a primeira de cada processo.
-    QString sql = kLicitacao;
-    sql.replace(QStringLiteral("SELECT   CASE"), QStringLiteral("SELECT A.PROCLIC,   CASE"));
-    return {sql + QStringLiteral("? "), {empresa}};
-}
-
-} // namespace movcondetalhe
 
 namespace {
 
@@ -442,7 +206,7 @@ struct Ocorrencias {
 // detalhe, formatada uma vez e gravada em seguida.
 class Detalhe {
 public:
-    Detalhe(Geracao& g, const IPCASP& pcasp) : m_g(g), m_pcasp(pcasp)
+    Detalhe(Geracao& g, const IPCASP& pcasp) : m_g(g), m_pcasp(pcasp), m_licitacoes(g)
     {
         for (int i = 0; i < MOVCONDETALHE_REM.campos.size(); ++i)
             m_tipos[size_t(i)] = tipoCampo(MOVCONDETALHE_REM.campos[i].tipo);
@@ -651,49 +415,10 @@ private:
         case Preenche::CodifOutrosB:
             return outros(false) ? std::optional<QString>(q.texto(col.codif)) : std::nullopt;
         case Preenche::Modalidade:
-            return modalidade(q.texto(col.ug), q.texto(col.numlic)).value_or(q.texto(col.licit));
+            return m_licitacoes.modalidade(q.texto(col.ug), q.texto(col.numlic)).value_or(q.texto(col.licit));
         }
         return std::nullopt;
     }
-
-    // Modalidade da licitação no cadastro da entidade; nenhuma quando o processo não está lá.
-    std::optional<QString> modalidade(const QString& ug, const QString& numlic)
-    {
-        if (formaConsultas() == FormaConsultas::Literal) {
-            // Uma consulta por licitação distinta do arquivo.
-            const QString chave = ug + QChar(0x1F) + numlic;
-            if (auto it = m_modalidades.constFind(chave); it != m_modalidades.constEnd())
-                return it.value();
-            std::optional<QString> m;
-            db::Cursor cur = m_g.consultar(consultaLicitacao(ug, numlic));
-            if (cur.proximo())
-                m = cur.texto(0);
-            cur.fechar();
-            m_modalidades.insert(chave, m);
-            return m;
-        }
-        // O cadastro de licitações da entidade lido uma vez por arquivo: o processo comparado como
-        // o Firebird compara (brancos à direita não contam), valendo o primeiro encontrado.
-        auto entidade = m_licitacoes.find(ug);
-        if (entidade == m_licitacoes.end()) {
-            QHash<QString, QString> porProcesso;
-            const Comando cmd = consultaLicitacoes(ug);
-            db::Cursor cur = m_g.consultar(cmd.sql, cmd.parametros);
-            while (cur.proximo()) {
-                if (cur.nulo(0))
-                    continue;
-                const QString processo = semBrancosADireita(cur.texto(0)).toString();
-                if (!porProcesso.contains(processo))
-                    porProcesso.insert(processo, cur.texto(1));
-            }
-            entidade = m_licitacoes.insert(ug, porProcesso);
-        }
-        const auto it = entidade->constFind(semBrancosADireita(numlic).toString());
-        if (it == entidade->constEnd())
-            return std::nullopt;
-        return it.value();
-    }
-
     // Monta em m_linha a linha do registro, guardando o que vai ao log quando ela for gravada.
     void montarLinha(const Consulta& q, const Colunas& col, int tipo, Ocorrencias& o)
     {
@@ -747,8 +472,7 @@ private:
     std::array<TipoCampo, kCamposComuns + kPosicoes> m_tipos{};
     QString m_parteConta;
     QString m_linha;
-    QHash<QString, std::optional<QString>> m_modalidades;      // forma literal: por licitação
-    QHash<QString, QHash<QString, QString>> m_licitacoes;      // por entidade: processo -> modalidade
+    ModalidadesLicitacao m_licitacoes;
 };
 
 } // namespace
