@@ -245,20 +245,11 @@ FrmConferir::FrmConferir(QWidget* pai) : QWidget(pai)
     m_abas = new QTabWidget;
     auto* abaAchados = new QWidget;
     auto* la = new QVBoxLayout(abaAchados);
-    auto* barra = new QHBoxLayout;
-    barra->addWidget(new QLabel(QStringLiteral("Filtrar por: ")));
-    m_filtroTipo = new QComboBox;
-    m_filtroTipo->addItems({QStringLiteral("Erros e Advertências"), QStringLiteral("Erros"), QStringLiteral("Advertências"),
-                            QStringLiteral("Todos (com as notas)")});
-    barra->addWidget(m_filtroTipo);
-    barra->addSpacing(20);
-    barra->addWidget(new QLabel(QStringLiteral("Arquivo:")));
-    m_filtroArquivo = new QComboBox;
-    m_filtroArquivo->setMinimumWidth(260);
-    m_filtroArquivo->addItem(QStringLiteral("TODOS"));
-    barra->addWidget(m_filtroArquivo);
-    barra->addStretch(1);
-    la->addLayout(barra);
+    const BarraFiltro filtro = barraFiltro({QStringLiteral("Erros e Advertências"), QStringLiteral("Erros"),
+                                            QStringLiteral("Advertências"), QStringLiteral("Todos (com as notas)")});
+    m_filtroTipo = filtro.tipo;
+    m_filtroArquivo = filtro.arquivo;
+    la->addLayout(filtro.barra);
 
     m_modelo = new ModeloAchados(this);
     m_filtro = new FiltroAchados(this);

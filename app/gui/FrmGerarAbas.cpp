@@ -299,20 +299,12 @@ QWidget* FrmGerar::montarAbaLog()
     auto* aba = new QWidget;
     auto* l = new QVBoxLayout(aba);
     l->addWidget(rotuloTitulo(QStringLiteral("Log de Erros"), 1.35, kAzulTitulo));
-    auto* barra = new QHBoxLayout;
-    barra->addWidget(new QLabel(QStringLiteral("Filtrar por: ")));
-    m_filtroTipo = new QComboBox;
-    m_filtroTipo->addItems({QStringLiteral("Erros"), QStringLiteral("Advertências"), QStringLiteral("Erros e Advertências"), QString()});
+    const BarraFiltro filtro =
+        barraFiltro({QStringLiteral("Erros"), QStringLiteral("Advertências"), QStringLiteral("Erros e Advertências"), QString()});
+    m_filtroTipo = filtro.tipo;
     m_filtroTipo->setCurrentIndex(2);
-    barra->addWidget(m_filtroTipo);
-    barra->addSpacing(20);
-    barra->addWidget(new QLabel(QStringLiteral("Arquivo:")));
-    m_filtroArquivo = new QComboBox;
-    m_filtroArquivo->setMinimumWidth(260);
-    m_filtroArquivo->addItem(QStringLiteral("TODOS"));
-    barra->addWidget(m_filtroArquivo);
-    barra->addStretch(1);
-    l->addLayout(barra);
+    m_filtroArquivo = filtro.arquivo;
+    l->addLayout(filtro.barra);
 
     m_modeloLog = new ModeloLog(this);
     m_filtro = new FiltroLog(this);
