@@ -83,6 +83,15 @@ async function linhasDaLista(pagina) {
   })));
 }
 
+// A lista de arquivos rola para o lado? (a última coluna, o status, é a que some à direita)
+async function listaMaisLarga(pagina) {
+  const { rolagem, visivel } = await pagina.$eval('#arquivos', (t) => {
+    const caixa = t.closest('.rolagem');
+    return { rolagem: caixa.scrollWidth, visivel: caixa.clientWidth };
+  });
+  return rolagem > visivel ? `a lista tem ${rolagem} px numa caixa de ${visivel} px` : '';
+}
+
 async function geracaoPelaApi(pagina, pedido) {
   return pagina.evaluate(async (p) => {
     const s = await (await fetch('/api/sessao')).json();
@@ -241,6 +250,9 @@ describe('a página do xanto-web', () => {
       assert.ok(g.estados.length > 0, g.titulo);
       for (const e of g.estados) assert.ok(ESTADOS_FINAIS.includes(e), `${g.titulo}: ${e}`);
     }
+    // Os cabeçalhos das entidades também cabem numa tela baixa.
+    await pagina.setViewportSize({ width: 1024, height: 600 });
+    assert.equal(await listaMaisLarga(pagina), '', 'lote a 1024x600');
     assert.equal(await pagina.getAttribute('#baixar-ficha', 'href'), `/api/geracoes/${await pagina.evaluate(() => sessionStorage.getItem('xanto.geracao'))}/resumo`);
     const arquivosDoLog = await pagina.$$eval('#filtro-arquivo option', (o) => o.map((x) => x.value).filter(Boolean));
     assert.ok(arquivosDoLog.length > 0 && arquivosDoLog.every((a) => /^00[12] - [A-Z_]+\.REM$/.test(a)), arquivosDoLog.join(','));
@@ -362,6 +374,22 @@ describe('a página do xanto-web', () => {
     await pagina.waitForSelector('#lista-entidades input');
     assert.equal(await pagina.$$eval('#arquivos tbody tr', (t) => t.length), 0);
     await pagina.context().close();
+  });
+
+  test('a lista de arquivos cabe na largura da tela, status à vista, a 1024x600 e a 1366x768', async () => {
+    for (const [largura, altura] of [[1024, 600], [1366, 768]]) {
+      pagina = await novaPagina(largura, altura);
+      await entrar(pagina, 'ana');
+      await pagina.evaluate((id) => sessionStorage.setItem('xanto.geracao', id), idMarco);
+      await pagina.reload();
+      await esperarFim(pagina);
+      await pagina.click('.aba[data-aba="aba-geracao"]');
+      // O março da prefeitura tem os textos mais longos da lista: o nome mais comprido e "N REGISTROS COM ERROS!".
+      const status = await pagina.$$eval('#arquivos tbody tr', (trs) => trs.map((tr) => tr.cells[6].textContent));
+      assert.ok(status.some((s) => s.endsWith('COM ERROS!')), status.join(','));
+      assert.equal(await listaMaisLarga(pagina), '', `${largura}x${altura}`);
+      await pagina.context().close();
+    }
   });
 
   test('telas para o manual', { skip: !telas && 'XANTO_TELAS_WEB não definido' }, async () => {
