@@ -112,9 +112,11 @@ void ModeloArquivos::fecharArquivo(const QModelIndex& linhaArquivo, const Status
     l->textos[Tamanho] = QString::number(s.tamanhoKb) + QStringLiteral(" Kb");
     l->textos[Status] = s.status;
     l->icone = iconeArquivo(s.icone);
-    if (s.status.right(10) == QLatin1String("COM ERROS!"))
+    // O texto com acento vem como QString: comparado com um QLatin1String, os bytes UTF-8 do "Ê"
+    // viravam duas letras e o fundo das advertências nunca aparecia.
+    if (s.status.endsWith(QStringLiteral("COM ERROS!")))
         l->fundo = Linha::Fundo::Vermelho;
-    else if (s.status.right(16) == QLatin1String("COM ADVERTÊNCIA!") || s.estado == EstadoArquivo::Parado)
+    else if (s.status.endsWith(QStringLiteral("COM ADVERTÊNCIA!")) || s.estado == EstadoArquivo::Parado)
         l->fundo = Linha::Fundo::Advertencia;
     else if (s.estado == EstadoArquivo::NaoGerado)
         l->fundo = Linha::Fundo::Vermelho;

@@ -1,6 +1,7 @@
 // A lista de arquivos de um lote: duas entidades, cada uma com os seus arquivos abaixo. O
 // QAbstractItemModelTester confere a árvore a cada linha nova (um pai errado nas linhas de baixo
-// não aparece nos textos, mas a vista se perde ao rolar, expandir e selecionar).
+// não aparece nos textos, mas a vista se perde ao rolar, expandir e selecionar). E o fundo de cada
+// desfecho, que os testes da janela só veem no arquivo com erros.
 #include "app/gui/ModeloArquivos.h"
 
 #include <gtest/gtest.h>
@@ -25,7 +26,7 @@ StatusArquivo fechado(const QString& caminho, EstadoArquivo estado, const QStrin
 
 } // namespace
 
-TEST(ModeloArquivos, LoteComEntidadesEArquivosNaArvore)
+TEST(ModeloArquivos, LoteEmArvoreFundoDeCadaDesfechoECaminhoGravado)
 {
     ModeloArquivos m;
     m.definirFundoAdvertencia(QBrush(Qt::gray));
@@ -34,9 +35,12 @@ TEST(ModeloArquivos, LoteComEntidadesEArquivosNaArvore)
     const QModelIndex e1 = m.iniciarEntidade({QStringLiteral("1"), QStringLiteral("Prefeitura")}, 0, 2, QStringLiteral("/r/entidade-001"));
     const QModelIndex a = m.criarArquivo(e1, QStringLiteral("empenho.rem"), QStringLiteral("EXECUÇÃO ORÇAMENTÁRIA"));
     m.fecharArquivo(a, fechado(QStringLiteral("/r/entidade-001/empenho.rem"), EstadoArquivo::Gerado, QString()));
+    const QModelIndex advertencia = m.criarArquivo(e1, QStringLiteral("liquidacao.rem"), QString());
+    m.fecharArquivo(advertencia, fechado(QStringLiteral("/r/entidade-001/liquidacao.rem"), EstadoArquivo::GeradoComAdvertencias,
+                                         QStringLiteral("COM ADVERTÊNCIA!")));
     ResumoEntidade resumo;
     resumo.desfecho = QStringLiteral("erros");
-    resumo.arquivos = 1;
+    resumo.arquivos = 2;
     m.terminarEntidade(e1, resumo);
     const QModelIndex e2 = m.iniciarEntidade({QStringLiteral("2"), QStringLiteral("Câmara")}, 1, 2, QStringLiteral("/r/entidade-002"));
     m.criarArquivo(e2, QStringLiteral("empenho.rem"), QString());
@@ -48,10 +52,14 @@ TEST(ModeloArquivos, LoteComEntidadesEArquivosNaArvore)
     ASSERT_EQ(m.rowCount(e2), 2);
     EXPECT_EQ(parado.parent(), e2);
     EXPECT_EQ(e1.data().toString(), QStringLiteral("Entidade 001 - PREFEITURA"));
-    EXPECT_EQ(e1.siblingAtColumn(ModeloArquivos::Linhas).data().toString(), QStringLiteral("1 arq."));
+    EXPECT_EQ(e1.siblingAtColumn(ModeloArquivos::Linhas).data().toString(), QStringLiteral("2 arq."));
     EXPECT_EQ(e1.data(Qt::BackgroundRole).value<QBrush>().color(), QColor(255, 230, 230));
     EXPECT_EQ(parado.siblingAtColumn(ModeloArquivos::Situacao).data().toString(), textoEstado(EstadoArquivo::Parado));
-    EXPECT_EQ(parado.siblingAtColumn(ModeloArquivos::Status).data(Qt::BackgroundRole).value<QBrush>().color(), QColor(Qt::gray));
+    // O arquivo com advertência e o parado no fundo dos botões; o gerado sem nada, no de sempre.
+    for (const QModelIndex& i : {advertencia, parado})
+        EXPECT_EQ(i.siblingAtColumn(ModeloArquivos::Status).data(Qt::BackgroundRole).value<QBrush>().color(), QColor(Qt::gray))
+            << i.data().toString().toStdString();
+    EXPECT_FALSE(a.data(Qt::BackgroundRole).isValid());
 
     // O caminho gravado é o da entidade pedida, qualquer que seja a caixa do nome; o arquivo ainda
     // sem fechamento não tem caminho.
