@@ -262,6 +262,7 @@ void FrmGerar::BtnOkClick()
     m_ok->setEnabled(false);
     m_cancelar->setEnabled(true);
     m_modeloArquivos->limpar();
+    m_modeloArquivos->definirFundoAdvertencia(palette().button());
     m_arquivos->setRootIsDecorated(lote);
     m_linhaEntidade = QPersistentModelIndex();
     m_entidadeAtual.clear();

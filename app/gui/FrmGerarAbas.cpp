@@ -226,7 +226,6 @@ QWidget* FrmGerar::montarAbaGeracao()
     l->addWidget(m_selecao);
 
     m_modeloArquivos = new ModeloArquivos(this);
-    m_modeloArquivos->definirFundoAdvertencia(palette().button());
     m_arquivos = new QTreeView;
     m_arquivos->setModel(m_modeloArquivos);
     m_arquivos->setRootIsDecorated(false);

@@ -5,7 +5,6 @@
 
 #include "config/Caminhos.h"
 #include "layouts/contabil/MOVCONDETALHE.h"
-#include "ui/Icones.h"
 #include "ui/Interacao.h"
 
 #include <QLabel>
