@@ -35,7 +35,7 @@
 #include <QCoreApplication>
 #include <QTabWidget>
 #include <QTableView>
-#include <QTreeWidget>
+#include <QTreeView>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -46,6 +46,16 @@ using namespace xanto::gui;
 using teste::Instalacao;
 
 namespace {
+
+// Uma célula da lista de arquivos da janela de geração; no lote, `pai` é a linha da entidade.
+QModelIndex celula(const FrmGerar* g, int linha, int coluna, const QModelIndex& pai = {})
+{
+    return g->modeloArquivos()->index(linha, coluna, pai);
+}
+QString texto(const FrmGerar* g, int linha, int coluna, const QModelIndex& pai = {})
+{
+    return celula(g, linha, coluna, pai).data().toString();
+}
 
 struct Caixa {
     QString titulo;
@@ -287,7 +297,7 @@ TEST_F(Janelas, GeracaoPelaJanelaIgualALinhaDeComando)
         ASSERT_TRUE(x.open(QIODevice::ReadOnly) && y.open(QIODevice::ReadOnly));
         EXPECT_EQ(x.readAll(), y.readAll()) << a.toStdString();
     }
-    EXPECT_EQ(g->arquivos()->topLevelItemCount(), arquivos.size());
+    EXPECT_EQ(g->modeloArquivos()->rowCount(), arquivos.size());
     EXPECT_TRUE(g->painelSelecao()->isEnabled());
     EXPECT_TRUE(p.barraLateral()->isEnabled());
 }
@@ -301,19 +311,17 @@ TEST_F(Janelas, ListaDeArquivosELogDepoisDeUmaGeracaoComErros)
     g->definirConstrutores(busca({{"EMPENHO", construtorComErro}, {"LIQUIDACAO", construtorVazio}}));
     gerar(g);
 
-    ASSERT_EQ(g->arquivos()->topLevelItemCount(), 2);
-    QTreeWidgetItem* empenho = g->arquivos()->topLevelItem(0);
-    EXPECT_EQ(empenho->text(0), QStringLiteral("empenho.rem"));
-    EXPECT_EQ(empenho->text(1), QStringLiteral("Concluído!"));
-    EXPECT_EQ(empenho->text(2), QStringLiteral("EXECUÇÃO ORÇAMENTÁRIA"));
-    EXPECT_EQ(empenho->text(3), QStringLiteral("3"));
-    EXPECT_EQ(empenho->text(5), QStringLiteral("0 Kb"));
-    EXPECT_EQ(empenho->text(6), QStringLiteral("1 REGISTROS COM ERROS!"));
-    EXPECT_EQ(empenho->background(0).color(), QColor(255, 230, 230));
-    QTreeWidgetItem* liquidacao = g->arquivos()->topLevelItem(1);
-    EXPECT_EQ(liquidacao->text(3), QStringLiteral("0"));
-    EXPECT_TRUE(liquidacao->text(6).isEmpty());
-    EXPECT_EQ(g->arquivos()->itemWidget(empenho, 2), nullptr); // barra de progresso retirada
+    ASSERT_EQ(g->modeloArquivos()->rowCount(), 2);
+    EXPECT_EQ(texto(g, 0, 0), QStringLiteral("empenho.rem"));
+    EXPECT_EQ(texto(g, 0, 1), QStringLiteral("Concluído!"));
+    EXPECT_EQ(texto(g, 0, 2), QStringLiteral("EXECUÇÃO ORÇAMENTÁRIA"));
+    EXPECT_EQ(texto(g, 0, 3), QStringLiteral("3"));
+    EXPECT_EQ(texto(g, 0, 5), QStringLiteral("0 Kb"));
+    EXPECT_EQ(texto(g, 0, 6), QStringLiteral("1 REGISTROS COM ERROS!"));
+    EXPECT_EQ(celula(g, 0, 0).data(Qt::BackgroundRole).value<QBrush>().color(), QColor(255, 230, 230));
+    EXPECT_EQ(texto(g, 1, 3), QStringLiteral("0"));
+    EXPECT_TRUE(texto(g, 1, 6).isEmpty());
+    EXPECT_EQ(g->arquivos()->indexWidget(celula(g, 0, 2)), nullptr); // barra de progresso retirada
 
     ASSERT_FALSE(ui->caixas.isEmpty());
     EXPECT_EQ(ui->caixas.last().titulo, QStringLiteral("ERRO"));
@@ -398,14 +406,14 @@ TEST_F(Janelas, CancelarDuranteUmaConsultaLongaVoltaAoRepousoEMarcaOArquivo)
     // A barra geral recebe o valor no máximo a cada 50 ms.
     EXPECT_TRUE(esperar([g] { return g->barraGeral()->value() == 1; })) << g->barraGeral()->value();
     // A barra do arquivo corre enquanto o banco trabalha, antes do primeiro registro.
-    ASSERT_TRUE(esperar([g] { return g->arquivos()->itemWidget(g->arquivos()->topLevelItem(1), 2) != nullptr; }));
+    ASSERT_TRUE(esperar([g] { return g->arquivos()->indexWidget(celula(g, 1, 2)) != nullptr; }));
     {
         // A barra inteira dentro da sua linha: nada cortado em cima nem embaixo.
         p.show();
         QCoreApplication::processEvents();
-        auto* barra = g->arquivos()->itemWidget(g->arquivos()->topLevelItem(1), 2)->findChild<QProgressBar*>();
+        auto* barra = g->arquivos()->indexWidget(celula(g, 1, 2))->findChild<QProgressBar*>();
         ASSERT_NE(barra, nullptr);
-        const QRect linha = g->arquivos()->visualItemRect(g->arquivos()->topLevelItem(1));
+        const QRect linha = g->arquivos()->visualRect(celula(g, 1, 2));
         const QRect r(barra->mapTo(g->arquivos()->viewport(), QPoint(0, 0)), barra->size());
         EXPECT_TRUE(linha.contains(r)) << "linha " << linha.top() << "-" << linha.bottom() << ", barra " << r.top() << "-" << r.bottom();
     }
@@ -417,13 +425,12 @@ TEST_F(Janelas, CancelarDuranteUmaConsultaLongaVoltaAoRepousoEMarcaOArquivo)
     EXPECT_FALSE(QFile::exists(inst.destino() + QStringLiteral("/liquidacao.rem")));
     EXPECT_EQ(inst.linhas(QStringLiteral("liquidacao.rem.parcial")), QStringList{"LINHA GRAVADA ANTES DA CONSULTA"});
     EXPECT_TRUE(QFile::exists(inst.destino() + QStringLiteral("/empenho.rem")));
-    ASSERT_EQ(g->arquivos()->topLevelItemCount(), 2);
-    QTreeWidgetItem* parado = g->arquivos()->topLevelItem(1);
-    EXPECT_EQ(parado->text(1), textoEstado(EstadoArquivo::Parado));
-    EXPECT_EQ(parado->text(6), QStringLiteral("PARADO: INCOMPLETO, GRAVADO COMO .PARCIAL"));
-    EXPECT_EQ(parado->text(3), QStringLiteral("1"));
-    EXPECT_EQ(g->arquivos()->itemWidget(parado, 2), nullptr);
-    EXPECT_EQ(g->arquivos()->topLevelItem(0)->text(1), QStringLiteral("Concluído!"));
+    ASSERT_EQ(g->modeloArquivos()->rowCount(), 2);
+    EXPECT_EQ(texto(g, 1, 1), textoEstado(EstadoArquivo::Parado));
+    EXPECT_EQ(texto(g, 1, 6), QStringLiteral("PARADO: INCOMPLETO, GRAVADO COMO .PARCIAL"));
+    EXPECT_EQ(texto(g, 1, 3), QStringLiteral("1"));
+    EXPECT_EQ(g->arquivos()->indexWidget(celula(g, 1, 2)), nullptr);
+    EXPECT_EQ(texto(g, 0, 1), QStringLiteral("Concluído!"));
     EXPECT_EQ(textos().count(QStringLiteral("Progresso Cancelado")), 1);
     // O erro do primeiro arquivo está no log, e a aba do log aparece depois da parada.
     EXPECT_TRUE(g->abas()->isTabVisible(1));
@@ -448,8 +455,8 @@ TEST_F(Janelas, ArquivoInterrompidoPorErroMostraOEstadoEOErro)
     };
     g->definirConstrutores(busca({{"EMPENHO", quebra}, {"LIQUIDACAO", construtorVazio}}));
     gerar(g);
-    ASSERT_EQ(g->arquivos()->topLevelItemCount(), 1);
-    EXPECT_EQ(g->arquivos()->topLevelItem(0)->text(1), textoEstado(EstadoArquivo::NaoGerado));
+    ASSERT_EQ(g->modeloArquivos()->rowCount(), 1);
+    EXPECT_EQ(texto(g, 0, 1), textoEstado(EstadoArquivo::NaoGerado));
     EXPECT_EQ(inst.linhas(QStringLiteral("empenho.rem.parcial")), QStringList{"PRIMEIRA"});
     ASSERT_EQ(ui->caixas.size(), 1);
     EXPECT_TRUE(ui->caixas[0].texto.contains(QStringLiteral("TABELA_QUE_NAO_EXISTE"))) << ui->caixas[0].texto.toStdString();
@@ -492,7 +499,7 @@ TEST_F(Janelas, EscolhaMexidaDuranteAGeracaoNaoMudaAGeracao)
     g->marcarTodos()->setChecked(false);
     g_seguir = true;
     ASSERT_TRUE(esperar([g] { return !g->gerando(); }));
-    EXPECT_EQ(g->arquivos()->topLevelItemCount(), 2);
+    EXPECT_EQ(g->modeloArquivos()->rowCount(), 2);
     EXPECT_TRUE(QFile::exists(inst.destino() + QStringLiteral("/liquidacao.rem")));
 }
 
@@ -550,7 +557,7 @@ TEST_F(Janelas, SimTardioDepoisDoFimDaGeracaoNaoFechaAJanela)
     ASSERT_EQ(ui->caixas.size(), 2);
     EXPECT_EQ(ui->caixas[0].texto, QStringLiteral("Deseja cancelar a geração em andamento?"));
     EXPECT_TRUE(ui->caixas[1].texto.startsWith(QStringLiteral("Arquivos Gerados com Sucesso!"))) << ui->caixas[1].texto.toStdString();
-    EXPECT_EQ(g->arquivos()->topLevelItemCount(), 2);
+    EXPECT_EQ(g->modeloArquivos()->rowCount(), 2);
 
     // O mesmo pelo fechar da principal: ela fica aberta, agora e no fim da geração seguinte.
     p.show();
@@ -673,7 +680,7 @@ TEST_F(Janelas, SemNavegadorOuProgramaQueAbraAvisa)
     g->definirConstrutores(busca({{"LIQUIDACAO", construtorVazio}}));
     gerar(g);
     ui->caixas.clear();
-    Q_EMIT g->arquivos()->itemDoubleClicked(g->arquivos()->topLevelItem(0), 0);
+    Q_EMIT g->arquivos()->doubleClicked(celula(g, 0, 0));
     ASSERT_EQ(ui->caixas.size(), 1);
     EXPECT_TRUE(ui->caixas[0].texto.contains(QStringLiteral("liquidacao.rem"))) << ui->caixas[0].texto.toStdString();
 }
@@ -755,23 +762,23 @@ TEST_F(Janelas, TodasAsEntidadesEEnsaio)
     gerar(g);
 
     // A entidade 1 tem o erro do construtor; a 2 sai limpa, mas no ensaio não trava.
-    ASSERT_EQ(g->arquivos()->topLevelItemCount(), 2);
+    ASSERT_EQ(g->modeloArquivos()->rowCount(), 2);
+    const QModelIndex entidades[] = {celula(g, 0, 0), celula(g, 1, 0)};
     for (int i = 0; i < 2; ++i) {
-        QTreeWidgetItem* entidade = g->arquivos()->topLevelItem(i);
-        EXPECT_TRUE(entidade->text(0).startsWith(i == 0 ? QStringLiteral("Entidade 001") : QStringLiteral("Entidade 002")));
-        ASSERT_EQ(entidade->childCount(), 2);
-        EXPECT_EQ(entidade->child(0)->text(0), QStringLiteral("empenho.rem"));
+        EXPECT_TRUE(entidades[i].data().toString().startsWith(i == 0 ? QStringLiteral("Entidade 001") : QStringLiteral("Entidade 002")));
+        ASSERT_EQ(g->modeloArquivos()->rowCount(entidades[i]), 2);
+        EXPECT_EQ(texto(g, 0, 0, entidades[i]), QStringLiteral("empenho.rem"));
     }
-    EXPECT_EQ(g->arquivos()->topLevelItem(0)->child(0)->text(6), QStringLiteral("1 REGISTROS COM ERROS!"));
-    EXPECT_TRUE(g->arquivos()->topLevelItem(1)->child(0)->text(6).isEmpty());
+    EXPECT_EQ(texto(g, 0, 6, entidades[0]), QStringLiteral("1 REGISTROS COM ERROS!"));
+    EXPECT_TRUE(texto(g, 0, 6, entidades[1]).isEmpty());
     // O duplo clique abre o arquivo na pasta da entidade.
     ui->abertos.clear();
-    Q_EMIT g->arquivos()->itemDoubleClicked(g->arquivos()->topLevelItem(1)->child(0), 0);
+    Q_EMIT g->arquivos()->doubleClicked(celula(g, 0, 0, entidades[1]));
     EXPECT_EQ(ui->abertos, QStringList{inst.destino() + QStringLiteral("/entidade-002/empenho.rem")});
     // A remessa a conferir é a da entidade da linha selecionada (cada entidade é uma remessa).
-    g->arquivos()->setCurrentItem(nullptr);
+    g->arquivos()->setCurrentIndex({});
     EXPECT_TRUE(g->pastaRemessa().isEmpty());
-    g->arquivos()->setCurrentItem(g->arquivos()->topLevelItem(1)->child(1));
+    g->arquivos()->setCurrentIndex(celula(g, 1, 0, entidades[1]));
     EXPECT_EQ(g->pastaRemessa(), inst.destino() + QStringLiteral("/entidade-002"));
 
     QStringList filtro;
@@ -814,7 +821,7 @@ TEST_F(Janelas, TodasAsEntidadesEEnsaio)
     gerarAteAConsultaLonga(g);
     g->botaoCancelar()->click();
     ASSERT_TRUE(esperar([g] { return !g->gerando(); }));
-    EXPECT_EQ(g->arquivos()->topLevelItemCount(), 1);
+    EXPECT_EQ(g->modeloArquivos()->rowCount(), 1);
     EXPECT_FALSE(QFileInfo::exists(outra + QStringLiteral("/entidade-002")));
     EXPECT_TRUE(QFile::exists(outra + QStringLiteral("/entidade-001/liquidacao.rem.parcial")));
     ASSERT_EQ(ui->caixas.size(), 1);
@@ -926,8 +933,8 @@ TEST_F(Janelas, ListaDeEscolha)
             g->escolha()->item(i)->setCheckState(Qt::Unchecked);
     g->definirConstrutores(busca({{"EMPENHO", construtorComErro}, {"LIQUIDACAO", construtorVazio}}));
     gerar(g);
-    ASSERT_EQ(g->arquivos()->topLevelItemCount(), 1);
-    EXPECT_EQ(g->arquivos()->topLevelItem(0)->text(0), QStringLiteral("liquidacao.rem"));
+    ASSERT_EQ(g->modeloArquivos()->rowCount(), 1);
+    EXPECT_EQ(texto(g, 0, 0), QStringLiteral("liquidacao.rem"));
     EXPECT_FALSE(QFile::exists(inst.destino() + QStringLiteral("/empenho.rem")));
 }
 
