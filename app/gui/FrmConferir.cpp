@@ -35,26 +35,13 @@
 #include <QTableView>
 #include <QTableWidget>
 #include <QTextDocument>
-#include <QTreeWidget>
+#include <QTreeView>
 #include <QVBoxLayout>
 
 namespace xanto::gui {
 namespace {
 
 const QString kAzulTitulo = QStringLiteral("#0D47A1");
-
-IconeArquivo iconeGravidade(Gravidade g)
-{
-    switch (g) {
-    case Gravidade::Erro:
-        return IconeArquivo::ComErros;
-    case Gravidade::Advertencia:
-        return IconeArquivo::Advertencias;
-    case Gravidade::Nota:
-        return IconeArquivo::SemRegistros;
-    }
-    return IconeArquivo::ComErros;
-}
 
 // Mostra a janela na área de janelas da janela principal, quando há uma; sozinha, senão.
 template <typename Janela>
@@ -81,115 +68,6 @@ void mostrarNaArea(QWidget* dono, Janela* janela)
 }
 
 } // namespace
-
-// ---------------------------------------------------------------- modelo e filtro
-
-void ModeloAchados::definir(const QList<Achado>& achados)
-{
-    beginResetModel();
-    m_achados = achados;
-    endResetModel();
-}
-
-int ModeloAchados::rowCount(const QModelIndex& pai) const { return pai.isValid() ? 0 : int(m_achados.size()); }
-int ModeloAchados::columnCount(const QModelIndex& pai) const { return pai.isValid() ? 0 : Colunas; }
-
-QVariant ModeloAchados::data(const QModelIndex& i, int papel) const
-{
-    if (!i.isValid() || i.row() >= m_achados.size())
-        return {};
-    const Achado& a = m_achados[i.row()];
-    if (papel == Qt::DecorationRole && i.column() == Msg)
-        return iconeArquivo(iconeGravidade(a.gravidade));
-    if (papel == Qt::ToolTipRole && (i.column() == Msg || i.column() == Descricao))
-        return i.column() == Msg ? textoGravidade(a.gravidade) : a.descricao;
-    if (papel == Qt::TextAlignmentRole && (i.column() == Linha || i.column() == Posicao))
-        return int(Qt::AlignCenter);
-    if (papel != Qt::DisplayRole && papel != PapelOrdem)
-        return {};
-    const bool ordem = papel == PapelOrdem;
-    switch (i.column()) {
-    case Msg:
-        return ordem ? QVariant(int(a.gravidade)) : QVariant();
-    case Origem:
-        return textoOrigem(a.origem);
-    case Arquivo:
-        return a.arquivo;
-    case Linha:
-        return ordem ? QVariant(a.linha) : (a.linha > 0 ? QVariant(QString::number(a.linha)) : QVariant(QString()));
-    case Campo:
-        return a.campo;
-    case Posicao:
-        return ordem ? QVariant(a.posicao) : (a.posicao > 0 ? QVariant(QString::number(a.posicao)) : QVariant(QString()));
-    case Descricao:
-        return a.descricao;
-    case Trecho:
-        return a.texto;
-    }
-    return {};
-}
-
-QVariant ModeloAchados::headerData(int secao, Qt::Orientation o, int papel) const
-{
-    if (o != Qt::Horizontal)
-        return {};
-    if (papel == Qt::TextAlignmentRole)
-        return int(Qt::AlignCenter);
-    if (papel != Qt::DisplayRole)
-        return {};
-    static const char* titulos[] = {"MSG", "Conferência", "Arquivo REM", "N.º da Linha", "Campo", "Posição", "O que foi encontrado", "Trecho"};
-    return secao >= 0 && secao < Colunas ? QString::fromUtf8(titulos[secao]) : QVariant();
-}
-
-void FiltroAchados::definirTipo(Tipo t)
-{
-    m_tipo = t;
-    invalidateFilter();
-}
-
-void FiltroAchados::definirArquivo(const QString& arquivo)
-{
-    m_arquivo = arquivo == QLatin1String("TODOS") ? QString() : arquivo;
-    invalidateFilter();
-}
-
-bool FiltroAchados::filterAcceptsRow(int linha, const QModelIndex& pai) const
-{
-    const auto* m = qobject_cast<const ModeloAchados*>(sourceModel());
-    if (!m || pai.isValid() || linha >= m->achados().size())
-        return true;
-    const Achado& a = m->achados()[linha];
-    switch (m_tipo) {
-    case Tipo::ErrosEAdvertencias:
-        if (a.gravidade == Gravidade::Nota)
-            return false;
-        break;
-    case Tipo::Erros:
-        if (a.gravidade != Gravidade::Erro)
-            return false;
-        break;
-    case Tipo::Advertencias:
-        if (a.gravidade != Gravidade::Advertencia)
-            return false;
-        break;
-    case Tipo::Todos:
-        break;
-    }
-    return m_arquivo.isEmpty() || a.arquivo == m_arquivo;
-}
-
-QList<Achado> FiltroAchados::visiveis() const
-{
-    QList<Achado> l;
-    const auto* m = qobject_cast<const ModeloAchados*>(sourceModel());
-    if (!m)
-        return l;
-    for (int r = 0; r < rowCount(); ++r)
-        l.append(m->achados()[mapToSource(index(r, 0)).row()]);
-    return l;
-}
-
-// ---------------------------------------------------------------- janela
 
 FrmConferir::FrmConferir(QWidget* pai) : QWidget(pai)
 {
@@ -660,22 +538,24 @@ void ligarConferencia(FrmGerar* janela, QBoxLayout* rodape)
     QObject::connect(conferirBotao, &QPushButton::clicked, janela, conferir);
 
     // O arquivo da lista (a linha selecionada), onde estiver: completo ou parcial.
-    auto arquivoDaLista = [janela](QTreeWidgetItem* item) -> QString {
-        if (!item || item->text(0).trimmed().isEmpty())
+    auto arquivoDaLista = [janela](const QModelIndex& linha) -> QString {
+        const QModelIndex item = linha.siblingAtColumn(ModeloArquivos::Arquivo);
+        const QString nome = item.data().toString();
+        if (nome.trimmed().isEmpty())
             return {};
         // O caminho guardado no fechamento do arquivo (no lote, na pasta da entidade).
-        const QString guardado = item->data(0, Qt::UserRole).toString();
+        const QString guardado = item.data(ModeloArquivos::PapelCaminho).toString();
         if (!guardado.isEmpty() && QFileInfo::exists(guardado))
             return guardado;
         const QString pasta = janela->pasta()->text().trimmed();
-        QString caminho = acharArquivo(pasta, item->text(0));
+        QString caminho = acharArquivo(pasta, nome);
         if (caminho.isEmpty())
-            caminho = acharArquivo(pasta, item->text(0) + SufixoParcial);
+            caminho = acharArquivo(pasta, nome + SufixoParcial);
         return caminho;
     };
-    auto visualizar = [janela, arquivoDaLista](QTreeWidgetItem* item) {
+    auto visualizar = [janela, arquivoDaLista](const QModelIndex& linha) {
         protegido(janela, [&] {
-            const QString caminho = arquivoDaLista(item);
+            const QString caminho = arquivoDaLista(linha);
             if (caminho.isEmpty()) {
                 mostrar(janela, QStringLiteral("Atenção"), Icone::Informacao,
                         QStringLiteral("Selecione na lista um arquivo gerado para visualizar os seus campos."));
@@ -684,14 +564,14 @@ void ligarConferencia(FrmGerar* janela, QBoxLayout* rodape)
             abrirVisorCampos(janela, caminho);
         });
     };
-    QObject::connect(camposBotao, &QPushButton::clicked, janela, [janela, visualizar] { visualizar(janela->arquivos()->currentItem()); });
-    QTreeWidget* lista = janela->arquivos();
+    QObject::connect(camposBotao, &QPushButton::clicked, janela, [janela, visualizar] { visualizar(janela->arquivos()->currentIndex()); });
+    QTreeView* lista = janela->arquivos();
     lista->setContextMenuPolicy(Qt::CustomContextMenu);
-    QObject::connect(lista, &QTreeWidget::customContextMenuRequested, janela, [lista, visualizar, janela, conferir](const QPoint& ponto) {
-        QTreeWidgetItem* item = lista->itemAt(ponto);
-        if (!item)
+    QObject::connect(lista, &QTreeView::customContextMenuRequested, janela, [lista, visualizar, janela, conferir](const QPoint& ponto) {
+        const QPersistentModelIndex item = lista->indexAt(ponto);
+        if (!item.isValid())
             return;
-        lista->setCurrentItem(item); // "Conferir remessa" vale para a entidade da linha clicada
+        lista->setCurrentIndex(item); // "Conferir remessa" vale para a entidade da linha clicada
         QMenu menu(lista);
         menu.setObjectName(QStringLiteral("menuArquivo"));
         QObject::connect(menu.addAction(QStringLiteral("Visualizar campos")), &QAction::triggered, janela, [item, visualizar] { visualizar(item); });

@@ -3,10 +3,9 @@
 // como a do log (filtros por gravidade e por arquivo, ordenação pelo título, o texto inteiro da
 // célula embaixo, impressão numa prévia), a comparação com a remessa anterior numa aba, e o
 // visor de campos de um arquivo a partir de um achado.
+#include "app/gui/ModeloAchados.h"
 #include "engine/Conferencia.h"
 
-#include <QAbstractTableModel>
-#include <QSortFilterProxyModel>
 #include <QWidget>
 
 class QBoxLayout;
@@ -25,40 +24,6 @@ namespace xanto::gui {
 
 class FrmGerar;
 class VisorCampos;
-
-class ModeloAchados : public QAbstractTableModel {
-    Q_OBJECT
-public:
-    enum Coluna { Msg, Origem, Arquivo, Linha, Campo, Posicao, Descricao, Trecho, Colunas };
-    using QAbstractTableModel::QAbstractTableModel;
-    void definir(const QList<Achado>& achados);
-    const QList<Achado>& achados() const { return m_achados; }
-    int rowCount(const QModelIndex& pai = {}) const override;
-    int columnCount(const QModelIndex& pai = {}) const override;
-    QVariant data(const QModelIndex& i, int papel) const override;
-    QVariant headerData(int secao, Qt::Orientation o, int papel) const override;
-    static constexpr int PapelOrdem = Qt::UserRole + 1;
-
-private:
-    QList<Achado> m_achados;
-};
-
-class FiltroAchados : public QSortFilterProxyModel {
-    Q_OBJECT
-public:
-    enum class Tipo { ErrosEAdvertencias, Erros, Advertencias, Todos };
-    using QSortFilterProxyModel::QSortFilterProxyModel;
-    void definirTipo(Tipo t);
-    void definirArquivo(const QString& arquivo); // "TODOS" ou vazio: todos
-    QList<Achado> visiveis() const;             // na ordem da grade
-
-protected:
-    bool filterAcceptsRow(int linha, const QModelIndex& pai) const override;
-
-private:
-    Tipo m_tipo = Tipo::ErrosEAdvertencias;
-    QString m_arquivo;
-};
 
 class FrmConferir : public QWidget {
     Q_OBJECT

@@ -27,7 +27,7 @@
 #include <QTabWidget>
 #include <QTableView>
 #include <QTimer>
-#include <QTreeWidget>
+#include <QTreeView>
 
 #include <algorithm>
 #include <memory>
@@ -261,9 +261,10 @@ void FrmGerar::BtnOkClick()
     m_selecao->setEnabled(false);
     m_ok->setEnabled(false);
     m_cancelar->setEnabled(true);
-    m_arquivos->clear();
+    m_modeloArquivos->limpar();
+    m_modeloArquivos->definirFundoAdvertencia(palette().button());
     m_arquivos->setRootIsDecorated(lote);
-    m_linhaEntidade = nullptr;
+    m_linhaEntidade = QPersistentModelIndex();
     m_entidadeAtual.clear();
     m_contadoresEntidade = {};
     m_contadoresAnteriores = {};
@@ -313,10 +314,10 @@ void FrmGerar::aoTerminar()
     // "Deseja cancelar...?" ainda aberta: não se aplica mais, sai antes da caixa do desfecho.
     interacao().desistirPerguntas(this);
 
-    if (m_barraAtual && m_linhaAtual)
-        m_arquivos->removeItemWidget(m_linhaAtual, 2);
+    if (m_barraAtual && m_linhaAtual.isValid())
+        m_arquivos->setIndexWidget(celulaDaBarra(), nullptr);
     m_barraAtual = nullptr;
-    m_linhaAtual = nullptr;
+    m_linhaAtual = QPersistentModelIndex();
     m_selecao->setEnabled(true);
     m_ok->setEnabled(true);
     m_cancelar->setEnabled(true);

@@ -5,11 +5,13 @@
 //
 // A geração roda numa thread só dela (ExecucaoGeracao): a janela segue atendendo durante as
 // consultas longas de um mês grande, e o "Cancelar" para o comando em andamento no banco.
+#include "app/gui/ModeloArquivos.h"
 #include "app/gui/ModeloLog.h"
 #include "engine/EscolhaArquivos.h"
 #include "engine/Geracao.h"
 #include "engine/Lote.h"
 
+#include <QPersistentModelIndex>
 #include <QWidget>
 
 class QCheckBox;
@@ -23,8 +25,7 @@ class QPushButton;
 class QTabWidget;
 class QTimer;
 class QTableView;
-class QTreeWidget;
-class QTreeWidgetItem;
+class QTreeView;
 class QGroupBox;
 
 namespace xanto::gui {
@@ -63,7 +64,8 @@ public:
     QCheckBox* ensaio() const { return m_ensaio; }
     QCheckBox* marcarTodos() const { return m_marcarTodos; }
     QListWidget* escolha() const { return m_lista; }
-    QTreeWidget* arquivos() const { return m_arquivos; }
+    QTreeView* arquivos() const { return m_arquivos; }
+    ModeloArquivos* modeloArquivos() const { return m_modeloArquivos; }
     QTableView* gradeLog() const { return m_grade; }
     ModeloLog* modeloLog() const { return m_modeloLog; }
     FiltroLog* filtroLog() const { return m_filtro; }
@@ -84,9 +86,6 @@ public:
     // A pasta da remessa da linha selecionada na lista de arquivos: no lote, a da entidade da
     // linha (vazia quando nenhuma linha está selecionada); fora dele, a pasta de destino.
     QString pastaRemessa() const;
-    // Papel da linha de uma entidade do lote que guarda a pasta dela (os arquivos guardam o
-    // caminho em Qt::UserRole).
-    static constexpr int PapelPastaEntidade = Qt::UserRole + 1;
     void CkOrcamClick();
     void CheckBoxREMClick();
     QString caminhoParametros() const;
@@ -112,9 +111,11 @@ private:
     void aplicarFiltroLog();
     int arquivosPrevistos(const EscolhaArquivos& escolha, const GruposEscolhidos& grupos, const QString& exercicio) const;
     void ajustarColunasEscolha();
-    void alargarColunas(const QTreeWidgetItem* item);
+    void alargarColunas(const QModelIndex& linha);
     void avancarGeral(int valor);
     void mostrarBarraAtual();
+    // A célula da linha em preenchimento onde a barra de registros aparece.
+    QModelIndex celulaDaBarra() const;
 
     // O que a geração conta, já na thread da janela.
     void aoCriarArquivo(const QString& arquivo, const QString& grupo);
@@ -152,12 +153,13 @@ private:
     QCheckBox* m_ensaio = nullptr;
     // No lote: a linha da entidade em andamento na lista de arquivos (os arquivos dela ficam
     // abaixo), o código dela para o log, e os contadores das entidades já terminadas.
-    QTreeWidgetItem* m_linhaEntidade = nullptr;
+    QPersistentModelIndex m_linhaEntidade;
     QString m_entidadeAtual;
     ContadoresLog m_contadoresEntidade;
     ContadoresLog m_contadoresAnteriores;
-    QTreeWidget* m_arquivos = nullptr;
-    QTreeWidgetItem* m_linhaAtual = nullptr;
+    QTreeView* m_arquivos = nullptr;
+    ModeloArquivos* m_modeloArquivos = nullptr;
+    QPersistentModelIndex m_linhaAtual;
     QProgressBar* m_barraAtual = nullptr;
     QWidget* m_painelGeral = nullptr;
     QProgressBar* m_barraGeral = nullptr;

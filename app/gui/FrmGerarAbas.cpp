@@ -28,7 +28,7 @@
 #include <QTabWidget>
 #include <QTableView>
 #include <QTimer>
-#include <QTreeWidget>
+#include <QTreeView>
 #include <QVBoxLayout>
 
 namespace xanto::gui {
@@ -225,14 +225,14 @@ QWidget* FrmGerar::montarAbaGeracao()
     sel->addWidget(caixaGrupos, 2);
     l->addWidget(m_selecao);
 
-    m_arquivos = new QTreeWidget;
+    m_modeloArquivos = new ModeloArquivos(this);
+    m_arquivos = new QTreeView;
+    m_arquivos->setModel(m_modeloArquivos);
     m_arquivos->setRootIsDecorated(false);
     m_arquivos->setUniformRowHeights(true);
     m_arquivos->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_arquivos->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_arquivos->setAlternatingRowColors(false);
-    m_arquivos->setHeaderLabels({QStringLiteral("Arquivo"), QStringLiteral("Status"), QStringLiteral("Tipo de Arquivo"),
-                                 QStringLiteral("Linhas"), QStringLiteral("Data"), QStringLiteral("Tamanho"), QStringLiteral("Status")});
     // Colunas do tamanho do conteúdo (nome inteiro, grupo inteiro) e a última com o resto. As
     // larguras crescem com cada arquivo (alargarColunas): recalcular a coluna inteira a cada
     // mudança, como o ajuste automático do cabeçalho faz, pesa numa sequência de arquivos rápidos.
@@ -240,18 +240,18 @@ QWidget* FrmGerar::montarAbaGeracao()
     for (int c = 0; c < 6; ++c)
         m_arquivos->setColumnWidth(c, m_arquivos->header()->sectionSizeHint(c));
     m_arquivos->setMinimumHeight(110);
-    m_arquivos->headerItem()->setTextAlignment(1, Qt::AlignCenter);
     l->addWidget(m_arquivos, 1);
-    connect(m_arquivos, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem* item) {
+    connect(m_arquivos, &QTreeView::doubleClicked, this, [this](const QModelIndex& linha) {
         // LstArqsDblClick: abre o arquivo no editor do sistema contábil (ZORP.INI) ou no programa
         // que o computador associa a ele. Quando não há como abrir, o contador fica sabendo.
-        protegido(this, [this, item] {
-            if (!item || item->text(0).trimmed().isEmpty())
+        protegido(this, [this, linha] {
+            const QModelIndex nome = linha.siblingAtColumn(ModeloArquivos::Arquivo);
+            if (nome.data().toString().trimmed().isEmpty())
                 return;
             // O caminho guardado no fechamento (no lote, o arquivo está na pasta da entidade).
-            QString arquivo = item->data(0, Qt::UserRole).toString();
+            QString arquivo = nome.data(ModeloArquivos::PapelCaminho).toString();
             if (arquivo.isEmpty())
-                arquivo = juntar(m_pasta->text(), item->text(0));
+                arquivo = juntar(m_pasta->text(), nome.data().toString());
             if (!QFileInfo::exists(arquivo) && QFileInfo::exists(arquivo + SufixoParcial))
                 arquivo += SufixoParcial; // o parado fica como .rem.parcial, com o que foi gravado
             if (!QFileInfo::exists(arquivo))

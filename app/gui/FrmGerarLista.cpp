@@ -1,13 +1,12 @@
-// A lista de situação dos arquivos enquanto a geração corre: as linhas, as barras e, no lote, as
-// linhas das entidades.
+// A lista de situação dos arquivos enquanto a geração corre: o que a geração conta vai para o
+// modelo (ModeloArquivos); aqui ficam a barra do arquivo que demora, a largura das colunas e a
+// rolagem até a linha nova.
 #include "app/gui/FrmGerar.h"
 
 #include "config/Caminhos.h"
 #include "layouts/contabil/MOVCONDETALHE.h"
-#include "ui/Icones.h"
 #include "ui/Interacao.h"
 
-#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -15,7 +14,7 @@
 #include <QTabWidget>
 #include <QTableView>
 #include <QTimer>
-#include <QTreeWidget>
+#include <QTreeView>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -23,8 +22,6 @@
 namespace xanto::gui {
 
 namespace {
-
-const QColor kVermelhoClaro(255, 230, 230);
 
 // Barra de um arquivo em preenchimento: o total de registros só se sabe no fim, então a barra
 // corre sem fim e o texto diz quantos registros já foram lidos.
@@ -57,39 +54,17 @@ void FrmGerar::aoIniciarEntidade(const EntidadeLote& entidade, int indice, int t
     m_contadoresAnteriores.ErroIgnorado += m_contadoresEntidade.ErroIgnorado;
     m_contadoresEntidade = {};
     m_entidadeAtual = entidade.codigoTela();
-    m_linhaEntidade = new QTreeWidgetItem(m_arquivos);
-    m_linhaEntidade->setText(0, QStringLiteral("Entidade %1 - %2").arg(m_entidadeAtual, entidade.nome.toUpper()));
-    m_linhaEntidade->setText(2, QStringLiteral("%1 de %2").arg(indice + 1).arg(total));
-    m_linhaEntidade->setToolTip(0, QDir::toNativeSeparators(pasta));
-    m_linhaEntidade->setData(0, PapelPastaEntidade, pasta);
-    QFont negrito = m_linhaEntidade->font(0);
-    negrito.setBold(true);
-    for (int c = 0; c < 7; ++c)
-        m_linhaEntidade->setFont(c, negrito);
-    m_linhaEntidade->setExpanded(true);
-    m_arquivos->scrollToItem(m_linhaEntidade);
+    m_linhaEntidade = m_modeloArquivos->iniciarEntidade(entidade, indice, total, pasta);
+    m_arquivos->expand(m_linhaEntidade);
+    m_arquivos->scrollTo(m_linhaEntidade);
 }
 
 void FrmGerar::aoTerminarEntidade(const ResumoEntidade& resumo)
 {
-    if (!m_linhaEntidade)
+    if (!m_linhaEntidade.isValid())
         return;
-    const auto icone = [&] {
-        if (resumo.desfecho == QLatin1String("sucesso"))
-            return IconeArquivo::Sucesso;
-        if (resumo.desfecho == QLatin1String("advertencias") || resumo.desfecho == QLatin1String("cancelado") ||
-            resumo.desfecho == QLatin1String("sem_trava"))
-            return IconeArquivo::Advertencias;
-        return IconeArquivo::ComErros;
-    }();
-    m_linhaEntidade->setIcon(0, iconeArquivo(icone));
-    m_linhaEntidade->setText(3, QString::number(resumo.arquivos) + QStringLiteral(" arq."));
-    m_linhaEntidade->setText(6, resumo.mensagem);
-    m_linhaEntidade->setToolTip(6, resumo.mensagem + (resumo.mensagemTrava.isEmpty() ? QString() : QChar(10) + resumo.mensagemTrava));
-    if (resumo.desfecho == QLatin1String("erros") || resumo.desfecho == QLatin1String("falha"))
-        for (int c = 0; c < 7; ++c)
-            m_linhaEntidade->setBackground(c, QBrush(kVermelhoClaro));
-    m_linhaEntidade = nullptr;
+    m_modeloArquivos->terminarEntidade(m_linhaEntidade, resumo);
+    m_linhaEntidade = QPersistentModelIndex();
 }
 
 void FrmGerar::aoTerminarLote(const ResultadoLote& r)
@@ -129,15 +104,10 @@ void FrmGerar::aoTerminarLote(const ResultadoLote& r)
 
 void FrmGerar::aoCriarArquivo(const QString& arquivo, const QString& grupo)
 {
-    auto* item = m_linhaEntidade ? new QTreeWidgetItem(m_linhaEntidade) : new QTreeWidgetItem(m_arquivos);
-    item->setText(0, arquivo);
-    item->setIcon(0, iconeArquivo(IconeArquivo::SendoPreenchido));
-    item->setText(1, QStringLiteral("Concluído!"));
-    item->setTextAlignment(1, Qt::AlignCenter);
-    item->setText(2, grupo);
-    m_linhaAtual = item;
-    alargarColunas(item);
-    m_arquivos->scrollToItem(item);
+    const QModelIndex linha = m_modeloArquivos->criarArquivo(m_linhaEntidade, arquivo, grupo);
+    m_linhaAtual = linha;
+    alargarColunas(linha);
+    m_arquivos->scrollTo(linha);
     m_relogioBarra->start();
     ++m_arquivosFeitos;
     avancarGeral(m_arquivosFeitos - 1);
@@ -150,12 +120,12 @@ void FrmGerar::mostrarBarraAtual()
     // A barra só aparece no arquivo que demora (mais de 50 ms): os arquivos pequenos, criados e
     // fechados em seguida, não criam e apagam um widget cada. Numa consulta longa ela corre
     // enquanto o banco trabalha, antes do primeiro registro.
-    if (!m_linhaAtual || m_barraAtual)
+    if (!m_linhaAtual.isValid() || m_barraAtual)
         return;
     // A barra cabe na altura da linha (a do texto, que o estilo decide), centrada: nunca cortada
     // em cima e embaixo.
     auto* barra = new BarraRegistros;
-    const int altura = m_arquivos->visualItemRect(m_linhaAtual).height();
+    const int altura = m_arquivos->visualRect(m_linhaAtual).height();
     if (altura > 0)
         barra->setFixedHeight(std::clamp(altura - 4, 8, 16));
     auto* celula = new QWidget;
@@ -163,23 +133,28 @@ void FrmGerar::mostrarBarraAtual()
     l->setContentsMargins(2, 0, 2, 0);
     l->addWidget(barra, 0, Qt::AlignVCenter);
     m_barraAtual = barra;
-    m_arquivos->setItemWidget(m_linhaAtual, 2, celula);
+    m_arquivos->setIndexWidget(celulaDaBarra(), celula);
+}
+
+QModelIndex FrmGerar::celulaDaBarra() const
+{
+    return m_linhaAtual.sibling(m_linhaAtual.row(), ModeloArquivos::Grupo);
 }
 
 void FrmGerar::aoLerRegistros(qint64 lidos)
 {
-    if (!m_linhaAtual)
+    if (!m_linhaAtual.isValid())
         return;
     mostrarBarraAtual();
     static_cast<BarraRegistros*>(m_barraAtual)->definir(lidos);
 }
 
-void FrmGerar::alargarColunas(const QTreeWidgetItem* item)
+void FrmGerar::alargarColunas(const QModelIndex& linha)
 {
     const QFontMetrics fm(m_arquivos->font());
     const int folga = 2 * m_arquivos->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, m_arquivos) + 12;
     for (int c = 0; c < 6; ++c) {
-        int largura = fm.horizontalAdvance(item->text(c)) + folga;
+        int largura = fm.horizontalAdvance(linha.siblingAtColumn(c).data().toString()) + folga;
         if (c == 0)
             largura += m_arquivos->iconSize().isValid() ? m_arquivos->iconSize().width() + 8 : 24;
         if (largura > m_arquivos->columnWidth(c))
@@ -197,40 +172,17 @@ void FrmGerar::avancarGeral(int valor)
 void FrmGerar::aoFecharArquivo(const StatusArquivo& s)
 {
     avancarGeral(m_arquivosFeitos);
-    if (!m_linhaAtual)
+    if (!m_linhaAtual.isValid())
         return;
     // A barra some já (a remoção da célula só a apaga quando o laço de eventos voltar).
     if (m_barraAtual) {
         m_barraAtual->hide();
-        m_arquivos->removeItemWidget(m_linhaAtual, 2);
+        m_arquivos->setIndexWidget(celulaDaBarra(), nullptr);
         m_barraAtual = nullptr;
     }
-    QTreeWidgetItem* item = m_linhaAtual;
-    // Um arquivo parado ou com erro não está "Concluído!": a coluna diz o que ele é (.rem.parcial).
-    if (s.estado == EstadoArquivo::Parado || s.estado == EstadoArquivo::NaoGerado)
-        item->setText(1, textoEstado(s.estado));
-    item->setToolTip(0, QDir::toNativeSeparators(s.caminho));
-    item->setData(0, Qt::UserRole, s.caminho);
-    item->setToolTip(1, textoEstado(s.estado));
-    item->setText(3, QString::number(s.linhas));
-    item->setText(4, s.data.toString(QStringLiteral("dd/MM/yyyy")));
-    item->setText(5, QString::number(s.tamanhoKb) + QStringLiteral(" Kb"));
-    item->setText(6, s.status);
-    item->setIcon(0, iconeArquivo(s.icone));
-    for (int c = 3; c <= 5; ++c)
-        item->setTextAlignment(c, Qt::AlignRight | Qt::AlignVCenter);
-    QBrush fundo;
-    if (s.status.right(10) == QLatin1String("COM ERROS!"))
-        fundo = QBrush(kVermelhoClaro);
-    else if (s.status.right(16) == QLatin1String("COM ADVERTÊNCIA!") || s.estado == EstadoArquivo::Parado)
-        fundo = palette().button();
-    else if (s.estado == EstadoArquivo::NaoGerado)
-        fundo = QBrush(kVermelhoClaro);
-    if (fundo.style() != Qt::NoBrush)
-        for (int c = 0; c < 7; ++c)
-            item->setBackground(c, fundo);
-    alargarColunas(item);
-    m_linhaAtual = nullptr;
+    m_modeloArquivos->fecharArquivo(m_linhaAtual, s);
+    alargarColunas(m_linhaAtual);
+    m_linhaAtual = QPersistentModelIndex();
 }
 
 void FrmGerar::mostrarContasSemLeiaute()
@@ -238,8 +190,8 @@ void FrmGerar::mostrarContasSemLeiaute()
     // Contas com conta corrente sem leiaute ficam sem linha no movcondetalhe.rem sem ser erro de
     // validação (não mudam o desfecho nem a trava do diário): o contador as vê aqui.
     m_contasFora->setVisible(false);
-    const QList<QTreeWidgetItem*> linhas = m_arquivos->findItems(QStringLiteral("movcondetalhe.rem"), Qt::MatchExactly, 0);
-    if (linhas.isEmpty())
+    const QModelIndex linha = m_modeloArquivos->arquivoNoTopo(QStringLiteral("movcondetalhe.rem"));
+    if (!linha.isValid())
         return;
     const QList<ContaSemLeiaute> fora = contasSemLeiauteUltimaGeracao();
     if (fora.isEmpty())
@@ -250,40 +202,23 @@ void FrmGerar::mostrarContasSemLeiaute()
     m_contasFora->setText(QStringLiteral("%1 conta(s) sem leiaute de conta corrente fora do movcondetalhe.rem").arg(fora.size()));
     m_contasFora->setToolTip(lista.join(QLatin1Char('\n')));
     m_contasFora->setVisible(true);
-    linhas.first()->setToolTip(6, lista.join(QLatin1Char('\n')));
+    m_modeloArquivos->definirDicaStatus(linha, lista.join(QLatin1Char('\n')));
 }
 
 QString FrmGerar::caminhoDoArquivo(const QString& arquivo, const QString& entidade) const
 {
     // O caminho guardado no fechamento de cada arquivo; no lote, o da linha da entidade dele.
-    for (int i = 0; i < m_arquivos->topLevelItemCount(); ++i) {
-        QTreeWidgetItem* topo = m_arquivos->topLevelItem(i);
-        QList<QTreeWidgetItem*> itens;
-        if (topo->childCount() == 0)
-            itens.append(topo);
-        else if (topo->text(0).startsWith(QStringLiteral("Entidade %1 - ").arg(entidade)))
-            for (int c = 0; c < topo->childCount(); ++c)
-                itens.append(topo->child(c));
-        for (QTreeWidgetItem* item : itens)
-            if (item->text(0).compare(arquivo, Qt::CaseInsensitive) == 0 && !item->data(0, Qt::UserRole).toString().isEmpty())
-                return item->data(0, Qt::UserRole).toString();
-    }
+    const QString guardado = m_modeloArquivos->caminho(arquivo, entidade);
+    if (!guardado.isEmpty())
+        return guardado;
     return juntar(m_pasta->text(), arquivo.toLower());
 }
 
 QString FrmGerar::pastaRemessa() const
 {
-    bool lote = false;
-    for (int i = 0; i < m_arquivos->topLevelItemCount() && !lote; ++i)
-        lote = !m_arquivos->topLevelItem(i)->data(0, PapelPastaEntidade).toString().isEmpty();
-    if (!lote)
+    if (!m_modeloArquivos->lote())
         return m_pasta->text().trimmed();
-    for (const QTreeWidgetItem* item = m_arquivos->currentItem(); item; item = item->parent()) {
-        const QString pasta = item->data(0, PapelPastaEntidade).toString();
-        if (!pasta.isEmpty())
-            return pasta;
-    }
-    return {};
+    return m_modeloArquivos->pastaEntidade(m_arquivos->currentIndex());
 }
 
 } // namespace xanto::gui

@@ -313,7 +313,7 @@ void FrmPrincipal::BtnErrosClick()
                 QStringLiteral("Não existe(m) erro(s) para a última geração de arquivos") + QChar(13) + QStringLiteral("do módulo Orçamento."));
         return;
     }
-    const DadosRelatorio dados = m_dm ? dadosRelatorio(*m_dm, entradas) : DadosRelatorio{entradas, {}, {}, Relogio::agora()};
+    const DadosRelatorio dados = m_dm ? dadosRelatorio(*m_dm, entradas) : DadosRelatorio{entradas, {}, {}, Relogio::agora(), {}};
     interacao().visualizarImpressao(this, QStringLiteral("Log de Erros"), [dados](QPrinter* p) { desenharRelLog(p, dados); }, QString());
 }
 

@@ -18,7 +18,6 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QTimer>
-#include <QTreeWidget>
 
 #include <algorithm>
 #include <cstdio>
@@ -78,8 +77,8 @@ int main(int argc, char** argv)
         QObject::connect(&batida, &QTimer::timeout, [&] {
             const qint64 agora = relogio.elapsed();
             if (ultima >= 0) {
-                const int n = g->arquivos()->topLevelItemCount();
-                intervalos.push_back({agora - ultima, agora, n > 0 ? g->arquivos()->topLevelItem(n - 1)->text(0) : QString()});
+                const int n = g->modeloArquivos()->rowCount();
+                intervalos.push_back({agora - ultima, agora, n > 0 ? g->modeloArquivos()->index(n - 1, 0).data().toString() : QString()});
             }
             ultima = agora;
         });
@@ -105,7 +104,7 @@ int main(int argc, char** argv)
 
         std::sort(intervalos.begin(), intervalos.end(), [](const Intervalo& a, const Intervalo& b) { return a.ms > b.ms; });
         const qint64 maior = intervalos.empty() ? total : intervalos.front().ms;
-        std::printf("arquivos na lista: %d\n", g->arquivos()->topLevelItemCount());
+        std::printf("arquivos na lista: %d\n", g->modeloArquivos()->rowCount());
         std::printf("duração da geração: %.1f s, %zu batidas do relógio de 10 ms\n", total / 1000.0, intervalos.size());
         std::printf("cinco maiores intervalos entre batidas:\n");
         for (size_t i = 0; i < std::min<size_t>(5, intervalos.size()); ++i)

@@ -607,8 +607,9 @@ TEST(FichaDaRemessa, EnsaioEGruposDeForaNaConferenciaDaLinhaDeComando)
             remessa.append(textoGravidade(a.gravidade) + QStringLiteral(": ") + a.descricao.left(32));
     EXPECT_EQ(remessa.filter(QStringLiteral("Grupo")), QStringList{}) << remessa.join(QLatin1Char('|')).toStdString();
     EXPECT_TRUE(remessa.contains(QStringLiteral("NOTA: Ensaio: o diário não foi travado"))) << remessa.join(QLatin1Char('|')).toStdString();
-    if (r.limpa())
+    if (r.limpa()) {
         EXPECT_EQ(conclusaoConferencia(r), QStringLiteral("Nada a corrigir nos arquivos; é um ensaio: o diário não foi travado."));
+    }
 }
 
 TEST(FichaDaRemessa, TabelasDaConferenciaUsamCamposQueOsLeiautesTem)

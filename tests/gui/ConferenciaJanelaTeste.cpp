@@ -28,7 +28,7 @@
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTimer>
-#include <QTreeWidget>
+#include <QTreeView>
 #include <gtest/gtest.h>
 
 using namespace xanto;
@@ -271,18 +271,18 @@ TEST_F(JanelaConferencia, VisorPeloBotaoEPeloMenuDaListaDuploCliqueAbreOEditor)
     FrmGerar* g = geracaoDeMarco(p, inst);
     g->BtnOkClick();
     esperarGeracao(g);
-    QTreeWidget* lista = g->arquivos();
-    ASSERT_EQ(lista->topLevelItemCount(), 1);
-    QTreeWidgetItem* item = lista->topLevelItem(0);
+    QTreeView* lista = g->arquivos();
+    ASSERT_EQ(g->modeloArquivos()->rowCount(), 1);
+    const QModelIndex item = g->modeloArquivos()->index(0, 0);
 
     // O botão, sem linha selecionada, pede a seleção; com ela, abre o visor do arquivo.
     auto* camposBotao = g->findChild<QPushButton*>(QStringLiteral("botaoVisualizarCampos"));
     ASSERT_NE(camposBotao, nullptr);
-    lista->setCurrentItem(nullptr);
+    lista->setCurrentIndex({});
     camposBotao->click();
     EXPECT_TRUE(janelas<VisorCampos>(p).isEmpty());
     EXPECT_TRUE(ui->mensagens.last().contains(QStringLiteral("Selecione na lista")));
-    lista->setCurrentItem(item);
+    lista->setCurrentIndex(item);
     camposBotao->click();
     ASSERT_EQ(janelas<VisorCampos>(p).size(), 1);
     EXPECT_EQ(janelas<VisorCampos>(p).first()->modelo()->rowCount(), 2);
@@ -299,12 +299,12 @@ TEST_F(JanelaConferencia, VisorPeloBotaoEPeloMenuDaListaDuploCliqueAbreOEditor)
         menu->actions().first()->trigger();
         menu->close();
     });
-    Q_EMIT lista->customContextMenuRequested(lista->visualItemRect(item).center());
+    Q_EMIT lista->customContextMenuRequested(lista->visualRect(item).center());
     EXPECT_EQ(acoes, (QStringList{QStringLiteral("Visualizar campos"), QStringLiteral("Conferir remessa")}));
     EXPECT_EQ(janelas<VisorCampos>(p).size(), 2);
 
     // O duplo clique continua abrindo o arquivo no editor, sem visor novo.
-    Q_EMIT lista->itemDoubleClicked(item, 0);
+    Q_EMIT lista->doubleClicked(item);
     EXPECT_EQ(ui->abertos, QStringList{QDir::toNativeSeparators(inst.destino() + QStringLiteral("/movconmensal.rem"))});
     EXPECT_EQ(janelas<VisorCampos>(p).size(), 2);
 }
