@@ -169,7 +169,9 @@ QList<QJsonObject> Cliente::eventos(const QString& id, int ms, const std::functi
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
         QThread::msleep(5);
         for (; vistos < s.mensagens.size(); ++vistos) {
-            const QJsonObject& m = s.mensagens[vistos];
+            // Cópia: quem recebe pode fazer um pedido, e o laço de eventos desse pedido acrescenta
+            // à lista as mensagens que chegarem (a referência ficaria apontando para a lista velha).
+            const QJsonObject m = s.mensagens[vistos];
             if (aoReceber)
                 aoReceber(m);
             if (m.value(QStringLiteral("tipo")) == QLatin1String("fim"))
