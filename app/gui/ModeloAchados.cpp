@@ -68,25 +68,12 @@ QVariant ModeloAchados::data(const QModelIndex& i, int papel) const
 
 QVariant ModeloAchados::headerData(int secao, Qt::Orientation o, int papel) const
 {
-    if (o != Qt::Horizontal)
-        return {};
-    if (papel == Qt::TextAlignmentRole)
-        return int(Qt::AlignCenter);
-    if (papel != Qt::DisplayRole)
-        return {};
-    static const char* titulos[] = {"MSG", "Conferência", "Arquivo REM", "N.º da Linha", "Campo", "Posição", "O que foi encontrado", "Trecho"};
-    return secao >= 0 && secao < Colunas ? QString::fromUtf8(titulos[secao]) : QVariant();
+    return tituloColuna(secao, o, papel, {"MSG", "Conferência", "Arquivo REM", "N.º da Linha", "Campo", "Posição", "O que foi encontrado", "Trecho"});
 }
 
 void FiltroAchados::definirTipo(Tipo t)
 {
     m_tipo = t;
-    invalidateFilter();
-}
-
-void FiltroAchados::definirArquivo(const QString& arquivo)
-{
-    m_arquivo = arquivo == QLatin1String("TODOS") ? QString() : arquivo;
     invalidateFilter();
 }
 
@@ -112,7 +99,7 @@ bool FiltroAchados::filterAcceptsRow(int linha, const QModelIndex& pai) const
     case Tipo::Todos:
         break;
     }
-    return m_arquivo.isEmpty() || a.arquivo == m_arquivo;
+    return arquivoAceito(a.arquivo);
 }
 
 QList<Achado> FiltroAchados::visiveis() const

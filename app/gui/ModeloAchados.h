@@ -1,6 +1,7 @@
 #pragma once
 // Os achados da conferência na grade da janela "Conferir Remessa": modelo, filtros por gravidade
 // e por arquivo e a ordem de cada coluna (a gravidade, os números da linha e da posição).
+#include "app/gui/FiltroGrade.h"
 #include "engine/Achado.h"
 
 #include <QAbstractTableModel>
@@ -25,13 +26,12 @@ private:
     QList<Achado> m_achados;
 };
 
-class FiltroAchados : public QSortFilterProxyModel {
+class FiltroAchados : public FiltroPorArquivo {
     Q_OBJECT
 public:
     enum class Tipo { ErrosEAdvertencias, Erros, Advertencias, Todos };
-    using QSortFilterProxyModel::QSortFilterProxyModel;
+    using FiltroPorArquivo::FiltroPorArquivo;
     void definirTipo(Tipo t);
-    void definirArquivo(const QString& arquivo); // "TODOS" ou vazio: todos
     QList<Achado> visiveis() const;             // na ordem da grade
 
 protected:
@@ -39,7 +39,6 @@ protected:
 
 private:
     Tipo m_tipo = Tipo::ErrosEAdvertencias;
-    QString m_arquivo;
 };
 
 } // namespace xanto::gui

@@ -71,26 +71,14 @@ QVariant ModeloLog::data(const QModelIndex& i, int papel) const
 
 QVariant ModeloLog::headerData(int secao, Qt::Orientation o, int papel) const
 {
-    if (o != Qt::Horizontal)
-        return {};
-    if (papel == Qt::TextAlignmentRole)
-        return int(Qt::AlignCenter);
-    if (papel != Qt::DisplayRole)
-        return {};
-    static const char* titulos[] = {"MSG", "Arquivo REM", "Descrição do Erro / Advertência", "Como Resolver", "N.º da Linha",
-                                    "Tipo de Arquivo", "Data de Geração", "Hora"};
-    return secao >= 0 && secao < Colunas ? QString::fromUtf8(titulos[secao]) : QVariant();
+    return tituloColuna(secao, o, papel,
+                        {"MSG", "Arquivo REM", "Descrição do Erro / Advertência", "Como Resolver", "N.º da Linha", "Tipo de Arquivo",
+                         "Data de Geração", "Hora"});
 }
 
 void FiltroLog::definirTipo(Tipo t)
 {
     m_tipo = t;
-    invalidateFilter();
-}
-
-void FiltroLog::definirArquivo(const QString& arquivo)
-{
-    m_arquivo = arquivo == QLatin1String("TODOS") ? QString() : arquivo;
     invalidateFilter();
 }
 
@@ -114,7 +102,7 @@ bool FiltroLog::filterAcceptsRow(int linha, const QModelIndex& pai) const
     case Tipo::Nenhum:
         break;
     }
-    return m_arquivo.isEmpty() || m->arquivo(linha) == m_arquivo;
+    return arquivoAceito(m->arquivo(linha));
 }
 
 QList<EntradaLog> FiltroLog::entradasVisiveis() const

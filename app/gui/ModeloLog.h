@@ -1,6 +1,7 @@
 #pragma once
 // O log de validação na grade da aba "LOG de Erros": modelo, filtros por tipo e por arquivo e a
 // ordenação pelo título da coluna (crescente no primeiro clique, depois alternando).
+#include "app/gui/FiltroGrade.h"
 #include "engine/LogValidacao.h"
 
 #include <QAbstractTableModel>
@@ -34,13 +35,12 @@ private:
     QStringList m_entidades; // uma por entrada (vazia fora do lote)
 };
 
-class FiltroLog : public QSortFilterProxyModel {
+class FiltroLog : public FiltroPorArquivo {
     Q_OBJECT
 public:
     enum class Tipo { Erros, Advertencias, Todos, Nenhum };
-    using QSortFilterProxyModel::QSortFilterProxyModel;
+    using FiltroPorArquivo::FiltroPorArquivo;
     void definirTipo(Tipo t);
-    void definirArquivo(const QString& arquivo); // "TODOS" ou vazio: todos
     // Na ordem da grade (para imprimir); no lote, o arquivo vem com a entidade ("001 - EMPENHO.REM").
     QList<EntradaLog> entradasVisiveis() const;
 
@@ -49,7 +49,6 @@ protected:
 
 private:
     Tipo m_tipo = Tipo::Todos;
-    QString m_arquivo;
 };
 
 // Clique no título: outra coluna ordena crescente; a mesma alterna decrescente/crescente.
