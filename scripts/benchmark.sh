@@ -54,15 +54,15 @@ mkdir -p "$trabalho"
 saida="$trabalho/saida"
 mkdir -p "$saida"
 
+contagem="$trabalho/contagem.txt"
+. "$raiz/scripts/benchmark/comum.sh"
+
 # Uma instalação da demonstração com dois ZORP.INI: o do motor embutido (arquivo local) e o do
 # servidor pelo procurador (127.0.0.1/PORTA, o Firebird do Linux).
 montar() {
   local pasta=$1
   XANTO_BUILD="$build" sh "$raiz/scripts/criar_demo.sh" "$pasta" >/dev/null
-  local cidade="$pasta/ZORP_8/CIDADES/DEMO"
-  mkdir -p "$pasta/servidor"
-  printf '[ZORP]\r\nAno=2016\r\nServidor=127.0.0.1/%s\r\nSO_Servidor=LINUX\r\nCaminho_Base_Dados=%s/\r\nDiretorio_Servidor=%s/\r\n' \
-    "$porta" "$cidade" "$cidade" >"$pasta/servidor/ZORP.INI"
+  zorp_servidor "$pasta/servidor" "$pasta/ZORP_8/CIDADES/DEMO"
 }
 
 echo "== Demonstração e mês grande ($lancamentos lançamentos no exercício)"
@@ -76,9 +76,6 @@ isql-fb -q -bail -ch WIN1252 -user SYSDBA "$base" -i "$trabalho/carga.sql"
 echo "carga do diário: $(($(date +%s) - inicio)) s, base com $(du -m "$base" | cut -f1) MB"
 # O servidor roda como firebird e abre as bases desta pasta.
 chmod -R a+rwX "$trabalho"
-
-contagem="$trabalho/contagem.txt"
-. "$raiz/scripts/benchmark/comum.sh"
 
 # Roda o xanto-gerar e deixa em $t (s), $mem (MB) o tempo e a memória máxima.
 medir_gerar() {
@@ -94,8 +91,7 @@ medir_gerar() {
     cat "$destino.txt" >&2
     exit "$codigo"
   fi
-  t=$(segundos "$(campo_time 'Elapsed (wall clock) time (h:mm:ss or m:ss)' "$destino.time")")
-  mem=$(($(campo_time 'Maximum resident set size (kbytes)' "$destino.time") / 1024))
+  tempo_e_memoria "$destino.time"
 }
 
 # A leitura de referência: o diário do mês inteiro pelo isql, saída descartada.

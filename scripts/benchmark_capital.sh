@@ -68,17 +68,14 @@ if [ ! -f "$trabalho/pronta" ]; then
   echo "carga: $(($(date +%s) - inicio)) s, base com $(du -m "$base" | cut -f1) MB"
   touch "$trabalho/pronta"
 fi
-mkdir -p "$trabalho/servidor"
-printf '[ZORP]\r\nAno=2016\r\nServidor=127.0.0.1/%s\r\nSO_Servidor=LINUX\r\nCaminho_Base_Dados=%s/\r\nDiretorio_Servidor=%s/\r\n' \
-  "$porta" "$cidade" "$cidade" >"$trabalho/servidor/ZORP.INI"
+contagem="$trabalho/contagem.txt"
+. "$raiz/scripts/benchmark/comum.sh"
+zorp_servidor "$trabalho/servidor" "$cidade"
 # O servidor roda como firebird e abre as bases desta pasta.
 chmod -R a+rwX "$trabalho"
 saida="$trabalho/saida"
 rm -rf "$saida"
 mkdir -p "$saida"
-
-contagem="$trabalho/contagem.txt"
-. "$raiz/scripts/benchmark/comum.sh"
 
 # Roda o xanto-gerar; deixa em $t (s) e $mem (MB) o tempo e a memória máxima, e em $destino.linhas
 # cada linha da saída com o instante em que chegou (para o tempo de cada arquivo). Devolve 1 quando
@@ -92,8 +89,7 @@ medir_gerar() {
     while IFS= read -r l; do printf '%s %s\n' "$(date +%s.%N)" "$l"; done >"$destino.linhas" || true
   local codigo
   codigo=$(sed -n 's/^[[:space:]]*Exit status: //p' "$destino.time")
-  t=$(segundos "$(campo_time 'Elapsed (wall clock) time (h:mm:ss or m:ss)' "$destino.time")")
-  mem=$(($(campo_time 'Maximum resident set size (kbytes)' "$destino.time") / 1024))
+  tempo_e_memoria "$destino.time"
   # 1 = arquivos com erro de validação: a geração terminou.
   [ "${codigo:-0}" -le 1 ]
 }

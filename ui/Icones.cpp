@@ -1,7 +1,5 @@
 #include "ui/Icones.h"
 
-#include <QComboBox>
-#include <QHBoxLayout>
 #include <QHash>
 #include <QLabel>
 #include <QPainter>
@@ -86,21 +84,6 @@ QLabel* rotuloTitulo(const QString& texto, qreal escala, const QString& cor)
     if (!cor.isEmpty())
         titulo->setStyleSheet(QStringLiteral("color:%1;").arg(cor));
     return titulo;
-}
-
-BarraFiltro barraFiltro(const QStringList& tipos)
-{
-    BarraFiltro b{new QHBoxLayout, new QComboBox, new QComboBox};
-    b.barra->addWidget(new QLabel(QStringLiteral("Filtrar por: ")));
-    b.tipo->addItems(tipos);
-    b.barra->addWidget(b.tipo);
-    b.barra->addSpacing(20);
-    b.barra->addWidget(new QLabel(QStringLiteral("Arquivo:")));
-    b.arquivo->setMinimumWidth(260);
-    b.arquivo->addItem(QStringLiteral("TODOS"));
-    b.barra->addWidget(b.arquivo);
-    b.barra->addStretch(1);
-    return b;
 }
 
 } // namespace xanto::gui

@@ -5,8 +5,6 @@
 #include <QIcon>
 #include <QPixmap>
 
-class QComboBox;
-class QHBoxLayout;
 class QLabel;
 
 namespace xanto::gui {
@@ -18,13 +16,5 @@ QPixmap logotipo(int altura); // marca do Xanto para a faixa e o rodapé do rela
 
 // Título de janela: negrito, `escala` vezes o texto comum, na cor dada (vazia: a do tema).
 QLabel* rotuloTitulo(const QString& texto, qreal escala = 1.35, const QString& cor = {});
-
-// A barra "Filtrar por: [tipo]   Arquivo: [TODOS]" sobre a grade do log e a da conferência.
-struct BarraFiltro {
-    QHBoxLayout* barra;
-    QComboBox* tipo;
-    QComboBox* arquivo;
-};
-BarraFiltro barraFiltro(const QStringList& tipos);
 
 } // namespace xanto::gui

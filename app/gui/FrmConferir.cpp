@@ -1,6 +1,7 @@
 #include "app/gui/FrmConferir.h"
 
 #include "app/gui/FrmGerar.h"
+#include "ui/Grade.h"
 #include "ui/Icones.h"
 #include "ui/Interacao.h"
 #include "app/gui/VisorCampos.h"
@@ -133,13 +134,9 @@ FrmConferir::FrmConferir(QWidget* pai) : QWidget(pai)
     m_filtro = new FiltroAchados(this);
     m_filtro->setSourceModel(m_modelo);
     m_filtro->setSortRole(ModeloAchados::PapelOrdem);
-    m_grade = new QTableView;
-    m_grade->setModel(m_filtro);
-    m_grade->setSelectionBehavior(QAbstractItemView::SelectRows);
-    m_grade->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_grade->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_grade->verticalHeader()->setVisible(false);
-    m_grade->setWordWrap(false);
+    const GradeComDetalhe grade = gradeComDetalhe(m_filtro);
+    m_grade = grade.grade;
+    m_memo = grade.detalhe;
     m_grade->setSortingEnabled(true);
     m_grade->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder); // na ordem da conferência até o primeiro clique
     // "O que foi encontrado" fica com o que sobra da largura: numa tela de 1024x600 ela aparece
@@ -148,14 +145,7 @@ FrmConferir::FrmConferir(QWidget* pai) : QWidget(pai)
     for (int c = 0; c < ModeloAchados::Colunas; ++c)
         m_grade->setColumnWidth(c, larguras[c]);
     m_grade->horizontalHeader()->setSectionResizeMode(ModeloAchados::Descricao, QHeaderView::Stretch);
-    auto* divisor = new QSplitter(Qt::Vertical);
-    divisor->addWidget(m_grade);
-    m_memo = new QPlainTextEdit;
-    m_memo->setReadOnly(true);
-    divisor->addWidget(m_memo);
-    divisor->setStretchFactor(0, 4);
-    divisor->setStretchFactor(1, 1);
-    la->addWidget(divisor, 1);
+    la->addWidget(grade.divisor, 1);
     m_abas->addTab(abaAchados, QStringLiteral("Achados"));
 
     m_comparacao = new QTableWidget;

@@ -4,6 +4,7 @@
 #include "app/gui/FrmConferir.h"
 #include "config/Caminhos.h"
 #include "config/TrataErros.h"
+#include "ui/Grade.h"
 #include "ui/Icones.h"
 #include "ui/Interacao.h"
 
@@ -309,14 +310,10 @@ QWidget* FrmGerar::montarAbaLog()
     m_modeloLog = new ModeloLog(this);
     m_filtro = new FiltroLog(this);
     m_filtro->setSourceModel(m_modeloLog);
-    m_grade = new QTableView;
-    m_grade->setModel(m_filtro);
+    const GradeComDetalhe grade = gradeComDetalhe(m_filtro);
+    m_grade = grade.grade;
+    m_memo = grade.detalhe;
     m_grade->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
-    m_grade->setSelectionBehavior(QAbstractItemView::SelectRows);
-    m_grade->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_grade->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_grade->verticalHeader()->setVisible(false);
-    m_grade->setWordWrap(false);
     m_grade->horizontalHeader()->setSectionsClickable(true);
     m_grade->horizontalHeader()->setSortIndicatorShown(true);
     m_grade->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder); // na ordem do registro até o primeiro clique
@@ -354,14 +351,7 @@ QWidget* FrmGerar::montarAbaLog()
     connect(m_grade->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [mostrarCelula](const QModelIndex& atual, const QModelIndex&) { mostrarCelula(atual); });
 
-    auto* divisor = new QSplitter(Qt::Vertical);
-    divisor->addWidget(m_grade);
-    m_memo = new QPlainTextEdit;
-    m_memo->setReadOnly(true);
-    divisor->addWidget(m_memo);
-    divisor->setStretchFactor(0, 4);
-    divisor->setStretchFactor(1, 1);
-    l->addWidget(divisor, 1);
+    l->addWidget(grade.divisor, 1);
 
     auto* baixo = new QHBoxLayout;
     baixo->addStretch(1);
