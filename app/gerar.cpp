@@ -82,38 +82,29 @@ const char* kAjuda =
 std::mutex g_travaGeracao;
 Geracao* g_geracao = nullptr;
 Lote* g_lote = nullptr;
-db::Vigia* g_vigiaPartida = nullptr; // a conexão do módulo de dados, nas conferências da partida
 std::atomic<bool> g_interrompida{false};
 
 // O pedido de parada sempre termina o processo em até 2 segundos: as conexões são canceladas e,
 // sem resposta, derrubadas pelo vigia; se ainda assim algo segura o fim, o processo sai daqui com o
 // código da interrupção. Os arquivos ficam como estão: os REM incompletos só têm o nome provisório
 // e as fichas são trocadas inteiras, nunca pela metade.
-constexpr int kPrazoParadaMs = 1900;
-
 void aoPedirEncerramento(PedidoEncerramento::Motivo)
 {
     const bool primeira = !g_interrompida.exchange(true);
     db::pedirParadaGeral();
-    PedidoEncerramento::garantirFim(kPrazoParadaMs, SaidaInterrompida, [] { erro(QStringLiteral("Progresso Cancelado")); });
+    PedidoEncerramento::garantirFim(PedidoEncerramento::PrazoMs, SaidaInterrompida, [] { erro(QStringLiteral("Progresso Cancelado")); });
     {
         std::lock_guard<std::mutex> g(g_travaGeracao);
         if (g_lote)
             g_lote->parar(); // o lote inteiro: a entidade em andamento e as que faltam
         else if (g_geracao)
             g_geracao->parar();
-        else if (g_vigiaPartida)
-            g_vigiaPartida->pedirParada(); // a partida também não espera o banco depois do Ctrl+C
+        // Na partida (conferências antes da geração) basta a parada geral: ela cancela também a
+        // conexão do módulo de dados.
     }
     // O contador (ou o agendador) fica sabendo que o pedido chegou: o fim vem com o desfecho.
     if (primeira)
         erro(QStringLiteral("Interrompido: parando a geração..."));
-}
-
-void ligarVigiaPartida(db::Vigia* vigia)
-{
-    std::lock_guard<std::mutex> g(g_travaGeracao);
-    g_vigiaPartida = vigia;
 }
 
 void ligarGeracao(Geracao* geracao)
@@ -142,14 +133,6 @@ QString faltaZorpIni(const QString& pasta)
                "LINUX).\nCopie o ZORP.INI do sistema contábil, ou o exemplo comentado %1, para %2 e ajuste as chaves "
                "(ou abra o xanto, que pergunta e grava o arquivo).")
         .arg(exemploZorpIni(), QDir::toNativeSeparators(pasta));
-}
-
-QString textoTraducao(const Traducao& t)
-{
-    QStringList partes;
-    for (const MensagemErro& m : t.mensagens)
-        partes.append(m.titulo + QStringLiteral(": ") + m.texto);
-    return partes.join(QLatin1Char('\n'));
 }
 
 QString traduzir(const std::exception& e)
@@ -270,7 +253,7 @@ QString lerArgumentos(const QStringList& args, Argumentos& a, bool& ajuda)
                         return QStringLiteral("Grupo desconhecido: \"%1\" (use orcamento, contabil, execucao, juridico).").arg(gr);
                 }
                 // Sem grupo não há remessa: recusada aqui, antes de abrir a base, e nunca trava o diário.
-                if (!a.grupos.orcamento && !a.grupos.contabil && !a.grupos.execucao && !a.grupos.juridico)
+                if (!a.grupos.algum())
                     return QStringLiteral("Nenhum grupo escolhido em --grupos: informe ao menos um entre orcamento, contabil, "
                                           "execucao e juridico.");
             }
@@ -419,11 +402,6 @@ int principal(int argc, char** argv)
             return SaidaFalha;
         }
         TDM& dm = *modulo;
-        db::Vigia vigiaPartida(dm.Conexao(), 0);
-        struct DesligaVigia {
-            ~DesligaVigia() { ligarVigiaPartida(nullptr); }
-        } desligaVigia;
-        ligarVigiaPartida(&vigiaPartida);
         verificarVersao(dm);
         verificarArquivosAuxiliares();
         // As entidades pedidas, conferidas com a tabela antes de qualquer gravação (numeração dos

@@ -154,7 +154,7 @@ int principal(int argc, char** argv)
             QMetaObject::invokeMethod(qApp, encerrarPorPedido, Qt::QueuedConnection);
             // Em até 2 segundos, seja o que for que o servidor faça: os arquivos da geração ficam
             // inteiros ou com o nome provisório, nunca pela metade com o nome final.
-            PedidoEncerramento::garantirFim(1900, 0);
+            PedidoEncerramento::garantirFim(PedidoEncerramento::PrazoMs, 0);
         });
         dm = abrirModulo();
         if (!dm)

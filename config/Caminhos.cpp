@@ -72,34 +72,44 @@ QString pastaDoUsuario()
     return config.isEmpty() ? QString() : juntar(config, QStringLiteral("xanto"));
 }
 
-QString pastaPrograma()
+namespace {
+
+// A pasta do programa quando nenhuma foi dada (--pasta-programa).
+QString pastaPadrao()
 {
-    QString pasta = pastaDefinida();
-    if (pasta.isEmpty()) {
-        pasta = QCoreApplication::instance() ? QCoreApplication::applicationDirPath() : QDir::currentPath();
-        // Instalado pelo pacote, o programa mora numa pasta do sistema, sem ZORP.INI ao lado e sem
-        // licença para gravar o log: a pasta do programa passa a ser a do usuário (a da variável
-        // XANTO_PASTA_PROGRAMA, ou xanto/ na pasta de configurações), onde o contador põe o
-        // ZORP.INI. Uma instalação com o ZORP.INI ao lado do executável fica como sempre.
-        if (acharArquivo(pasta, QStringLiteral("ZORP.INI")).isEmpty()) {
-            const QString usuario = pastaDoUsuario();
-            if (!usuario.isEmpty() &&
-                (!acharArquivo(usuario, QStringLiteral("ZORP.INI")).isEmpty() || !QFileInfo(pasta).isWritable()))
-                pasta = usuario;
-        }
+    QString pasta = QCoreApplication::instance() ? QCoreApplication::applicationDirPath() : QDir::currentPath();
+    // Instalado pelo pacote, o programa mora numa pasta do sistema, sem ZORP.INI ao lado e sem
+    // licença para gravar o log: a pasta do programa passa a ser a do usuário (a da variável
+    // XANTO_PASTA_PROGRAMA, ou xanto/ na pasta de configurações), onde o contador põe o
+    // ZORP.INI. Uma instalação com o ZORP.INI ao lado do executável fica como sempre.
+    if (acharArquivo(pasta, QStringLiteral("ZORP.INI")).isEmpty()) {
+        const QString usuario = pastaDoUsuario();
+        if (!usuario.isEmpty() && (!acharArquivo(usuario, QStringLiteral("ZORP.INI")).isEmpty() || !QFileInfo(pasta).isWritable()))
+            pasta = usuario;
     }
+    return pasta;
+}
+
+// Separadores do sistema, sem o separador do fim (a raiz de uma unidade fica como está).
+QString semSeparadorNoFim(QString pasta)
+{
     pasta = QDir::toNativeSeparators(pasta);
     while (pasta.size() > 1 && terminaEmSeparador(pasta) && !pasta.endsWith(QStringLiteral(":\\")))
         pasta.chop(1);
     return pasta;
 }
 
-QString descricaoPastaPadrao()
+} // namespace
+
+QString pastaPrograma()
 {
     const QString definida = pastaDefinida();
-    pastaDefinida().clear();
-    const QString pasta = pastaPrograma();
-    pastaDefinida() = definida;
+    return semSeparadorNoFim(definida.isEmpty() ? pastaPadrao() : definida);
+}
+
+QString descricaoPastaPadrao()
+{
+    const QString pasta = semSeparadorNoFim(pastaPadrao());
     const QString executavel =
         QDir::toNativeSeparators(QCoreApplication::instance() ? QCoreApplication::applicationDirPath() : QString());
     if (pasta == executavel)

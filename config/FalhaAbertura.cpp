@@ -80,6 +80,8 @@ Traducao traduzirFalhaAbertura(const std::exception& e, const QString& banco) no
             (local ? QStringLiteral(").") : QStringLiteral("; o caminho é o da pasta no servidor)."));
 
         QString primeira, resto;
+        // O Firebird diz só "Permission denied": a pasta que barra o caminho é procurada aqui.
+        const QString semPermissao = local && codigos.contains(kErroAbrir) ? pastaSemPermissao(arquivo) : QString();
         const bool rede = codigos.contains(335544721) || codigos.contains(335544375) || codigos.contains(335544741) ||
                           original.contains(u"unable to complete", Qt::CaseInsensitive);
         if (temAlgum(codigos, {kJaAberta, kArquivoEmUso})) {
@@ -97,9 +99,8 @@ Traducao traduzirFalhaAbertura(const std::exception& e, const QString& banco) no
             const QString pasta = QDir::toNativeSeparators(pastaTravasEmUso());
             primeira = QStringLiteral("Sem permissão na pasta de travas do Firebird: ") + pasta;
             resto = QStringLiteral("A base do exercício (%1) não abre sem essa pasta.\r").arg(arquivo) + explicarPastaTravas(pasta);
-        } else if (codigos.contains(kErroAbrir) && local && !pastaSemPermissao(arquivo).isEmpty()) {
-            // O Firebird diz só "Permission denied": a pasta que barra o caminho é procurada aqui.
-            primeira = QStringLiteral("Sem permissão na pasta: ") + pastaSemPermissao(arquivo);
+        } else if (!semPermissao.isEmpty()) {
+            primeira = QStringLiteral("Sem permissão na pasta: ") + semPermissao;
             resto = QStringLiteral("A base do exercício (%1) fica dentro dela. Peça ao dono da pasta que dê a este "
                                    "usuário acesso a ela, ou copie as bases para uma pasta sua.")
                         .arg(arquivo);

@@ -402,6 +402,14 @@ Traducao traduzirErro(TipoErro tipo, const QString& mensagem, qint64 codigo) noe
     return traduzirErro(tipo, mensagem, codigo, tipo == TipoErro::ViolacaoAcesso && depuradorAnexado());
 }
 
+QString textoTraducao(const Traducao& t)
+{
+    QStringList partes;
+    for (const MensagemErro& m : t.mensagens)
+        partes.append(m.titulo + QStringLiteral(": ") + m.texto);
+    return partes.join(QLatin1Char('\n'));
+}
+
 Traducao traduzirExcecao(const std::exception& e) noexcept
 {
     try {

@@ -32,6 +32,10 @@ struct Traducao {
     bool encerrarPrograma = false; // deadlock: o programa termina depois de mostrar as caixas
 };
 
+// As caixas em texto, para quem não tem janela (linha de comando, serviço): "título: texto", uma
+// por linha; as quebras de linha das caixas (CR) ficam como estão.
+QString textoTraducao(const Traducao& t);
+
 enum class TipoErro {
     ClienteBanco,   // erro do cliente Firebird que traz um código do servidor
     Conjunto,       // erro de um conjunto de dados (campo não encontrado, chave violada...)

@@ -64,4 +64,9 @@ bool erroDeBloqueio(const std::exception& e)
     return temCodigo(e, {isc_lock_conflict, isc_deadlock, isc_update_conflict, isc_lock_timeout});
 }
 
+bool erroDeRede(const std::exception& e)
+{
+    return temCodigo(e, {isc_network_error, isc_net_read_err, isc_net_write_err, isc_lost_db_connection});
+}
+
 } // namespace xanto::db

@@ -161,6 +161,8 @@ bool bibliotecaClienteDisponivel(const QString& nome);
 bool erroDeCancelamento(const std::exception& e);
 // O erro é de registro preso por outro usuário (conflito de trava, deadlock, tempo de espera).
 bool erroDeBloqueio(const std::exception& e);
+// O erro é da rede: servidor parado ou que recusa a conexão, leitura ou escrita na conexão, conexão perdida.
+bool erroDeRede(const std::exception& e);
 // Caminho com servidor ("servidor:caminho", "servidor/porta:caminho"), não um arquivo desta máquina.
 bool caminhoRemoto(const QString& banco);
 

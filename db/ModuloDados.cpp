@@ -132,8 +132,11 @@ void registrarFabricaPCASP(FabricaPCASP fabrica)
 
 TDM::TDM()
 {
-    const ArquivoIni zorp = lerZorpIni();
-    conferirZorpIni(zorp, acharArquivo(camIniUsuario(QStringLiteral("ZORP.INI"), false), QStringLiteral("ZORP.INI")));
+    // Lido uma vez: a conferência, a pasta de trabalho e as duas conexões saem do mesmo arquivo.
+    const QString nome = QStringLiteral("ZORP.INI");
+    const QString caminho = acharArquivo(camIniUsuario(nome, false), nome);
+    const ArquivoIni zorp = ArquivoIni::ler(caminho);
+    conferirZorpIni(zorp, caminho);
 
     // Pasta de trabalho do módulo ao lado dos dados do sistema (criada num nível só).
     QString dirServidor = zorp.valor(QStringLiteral("ZORP"), QStringLiteral("Diretorio_Servidor")).trimmed();
@@ -150,12 +153,12 @@ TDM::TDM()
     }
 
     // A biblioteca cliente ausente para aqui com a caixa do driver (o construtor da conexão lança).
-    m_conexao = std::make_unique<db::Conexao>(parametrosExercicio());
+    m_conexao = std::make_unique<db::Conexao>(parametrosExercicio(zorp));
     reabrirCliente();
 
     if (!StatusConexao(kPcasp, QStringLiteral("TD")))
         throw faltaPlanoDeContas();
-    m_pcasp = xanto::parametrosPCASP();
+    m_pcasp = xanto::parametrosPCASP(zorp);
 
     if (const FabricaPCASP fabrica = fabricaPCASP())
         PCASP_OBJ = fabrica(*this);

@@ -70,6 +70,18 @@ QList<PassoGeracao> sequenciaConstrutores(const GruposEscolhidos& grupos, const 
     return passos;
 }
 
+int arquivosPrevistos(const EscolhaArquivos& escolha, const GruposEscolhidos& grupos, const QString& Mexer,
+                      const std::function<FuncaoConstrutor(const QString&)>& busca)
+{
+    int n = 0;
+    for (const PassoGeracao& p : sequenciaConstrutores(grupos, Mexer)) {
+        const FuncaoConstrutor f = busca ? busca(p.construtor) : construtorRegistrado(p.construtor);
+        if (f && escolha.VerificaSeFazREM(p.construtor + QStringLiteral(".REM")))
+            ++n;
+    }
+    return n;
+}
+
 QStringList arquivosEscolhidos(const EscolhaArquivos& escolha, const GruposEscolhidos& grupos, const QString& Mexer)
 {
     QStringList nomes;

@@ -14,6 +14,7 @@ struct GruposEscolhidos {
     bool contabil = true;
     bool execucao = true;
     bool juridico = true;
+    bool algum() const { return orcamento || contabil || execucao || juridico; }
 };
 
 // Marca o grupo pelo nome da linha de comando e da API (orcamento, contabil, execucao, juridico;

@@ -48,6 +48,16 @@ struct PassoGeracao {
 QList<PassoGeracao> sequenciaConstrutores(const GruposEscolhidos& grupos, const QString& Mexer);
 // Os arquivos (com ".REM") da sequência dos grupos marcados que estão marcados na escolha.
 QStringList arquivosEscolhidos(const EscolhaArquivos& escolha, const GruposEscolhidos& grupos, const QString& Mexer);
+// Quantos arquivos uma geração vai criar (para a barra do andamento): os escolhidos que têm quem
+// os construa (`busca`; sem ela, os construtores registrados).
+int arquivosPrevistos(const EscolhaArquivos& escolha, const GruposEscolhidos& grupos, const QString& Mexer,
+                      const std::function<FuncaoConstrutor(const QString&)>& busca = {});
+
+// A entidade e o mês entram no texto das consultas e nos nomes das pastas: só na forma certa.
+// O código da entidade sem zeros à esquerda ("001" -> "1"), ou vazio quando não são só algarismos.
+QString normalizarEntidade(const QString& texto);
+// O mês com dois algarismos ("3" -> "03"), ou vazio fora de 1 a 12.
+QString normalizarMes(const QString& texto);
 
 // Uma geração sem arquivo escolhido é recusada antes de começar: sem ela, o "sucesso" de zero
 // arquivos travaria o diário e deixaria na pasta os arquivos da geração anterior.
@@ -158,14 +168,15 @@ public:
 
 private:
     ResultadoGeracao executarPassos(const OpcoesGeracao& opcoes, const QList<PassoGeracao>& passos);
-    void iniciarManifesto(const OpcoesGeracao& opcoes, const QList<PassoGeracao>& passos);
+    void iniciarManifesto(const OpcoesGeracao& opcoes, const QStringList& escolhidos);
     // Completa a ficha com o desfecho e os arquivos como ficaram no disco e a grava; devolve o
     // problema da gravação (vazio quando gravou).
     QString gravarManifesto(const QString& desfecho, const QString& mensagem, const QString& trava);
     void fecharAposErro();
     void avisarCaractereSemPagina(QStringView linha, qsizetype pos);
     void fecharArquivo(bool porErro);
-    void limparArquivosAnteriores(const QList<PassoGeracao>& passos);
+    // Apaga os arquivos escolhidos (os da ficha) que sobraram de uma geração anterior.
+    void limparArquivosAnteriores();
     ResultadoGeracao desfecho();
     void abrirConexao(const std::optional<db::ParametrosConexao>& parametrosDados);
     void encerrarConexao() noexcept;

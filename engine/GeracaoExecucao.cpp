@@ -44,6 +44,8 @@ struct Executando {
     }
 };
 
+} // namespace
+
 QString normalizarEntidade(const QString& texto)
 {
     static const QRegularExpression soDigitos(QStringLiteral("^[0-9]{1,9}$"));
@@ -64,8 +66,6 @@ QString normalizarMes(const QString& texto)
         return {};
     return QStringLiteral("%1").arg(m, 2, 10, QLatin1Char('0'));
 }
-
-} // namespace
 
 void Geracao::pararTodas()
 {
@@ -111,7 +111,8 @@ ResultadoGeracao Geracao::executar(const OpcoesGeracao& opcoes)
     if (opcoes.destino.trimmed().isEmpty() || !QFileInfo(opcoes.destino).isDir())
         throw Erro(QStringLiteral("Local onde o Arquivo será gerado Inexistente!"));
 
-    if (arquivosEscolhidos(m_escolha, opcoes.grupos, ctx.Mexer).isEmpty())
+    const QStringList escolhidos = arquivosEscolhidos(m_escolha, opcoes.grupos, ctx.Mexer);
+    if (escolhidos.isEmpty())
         throw Erro(MensagemNadaEscolhido);
 
     m_destino = opcoes.destino;
@@ -122,7 +123,7 @@ ResultadoGeracao Geracao::executar(const OpcoesGeracao& opcoes)
     ctx.ErrosTabelas.clear();
     ctx.EMPRESA = empresa;
     ctx.MES = QLatin1Char('\'') + mes + QLatin1Char('\'');
-    iniciarManifesto(opcoes, passos);
+    iniciarManifesto(opcoes, escolhidos);
 
     // Toda execução que chegou a tomar a pasta deixa a sua ficha, também a parada e a que falhou:
     // cada arquivo com a situação em que ficou.
@@ -168,7 +169,7 @@ ResultadoGeracao Geracao::executarPassos(const OpcoesGeracao& opcoes, const QLis
             return desfecho();
     }
     // Só com a base ao alcance: uma geração que nem começa não apaga os arquivos anteriores.
-    limparArquivosAnteriores(passos);
+    limparArquivosAnteriores();
 
     for (const PassoGeracao& passo : passos) {
         ctx.TipoREM = passo.grupo;
@@ -206,7 +207,7 @@ ResultadoGeracao Geracao::executarPassos(const OpcoesGeracao& opcoes, const QLis
     return desfecho();
 }
 
-void Geracao::limparArquivosAnteriores(const QList<PassoGeracao>& passos)
+void Geracao::limparArquivosAnteriores()
 {
     // Os arquivos escolhidos que sobraram de uma geração anterior (outro mês, talvez) saem antes
     // de tudo: o que a geração não alcançar, por parada ou erro, não fica parecendo atual.
@@ -217,10 +218,7 @@ void Geracao::limparArquivosAnteriores(const QList<PassoGeracao>& passos)
         throw Erro(QStringLiteral("Não foi possível apagar o arquivo %1 da geração anterior. Feche o programa que o está "
                                   "usando e gere de novo.")
                        .arg(QDir::toNativeSeparators(ficha)));
-    for (const PassoGeracao& passo : passos) {
-        const QString nome = passo.construtor + QStringLiteral(".REM");
-        if (!m_escolha.VerificaSeFazREM(nome))
-            continue;
+    for (const QString& nome : m_manifesto.arquivosEscolhidos) {
         const QString caminho = juntar(m_destino, nome.toLower());
         for (const QString& c : {caminho, caminho + SufixoParcial})
             if (QFile::exists(c) && !QFile::remove(c))

@@ -9,7 +9,7 @@
 
 namespace xanto {
 
-void Geracao::iniciarManifesto(const OpcoesGeracao& opcoes, const QList<PassoGeracao>& passos)
+void Geracao::iniciarManifesto(const OpcoesGeracao& opcoes, const QStringList& escolhidos)
 {
     m_fechados.clear();
     m_manifesto = ManifestoRemessa();
@@ -27,11 +27,7 @@ void Geracao::iniciarManifesto(const OpcoesGeracao& opcoes, const QList<PassoGer
     for (int i = 0; i < 4; ++i)
         if (marcados[i])
             m_manifesto.grupos.append(grupos[i]);
-    for (const PassoGeracao& passo : passos) {
-        const QString nome = passo.construtor + QStringLiteral(".REM");
-        if (m_escolha.VerificaSeFazREM(nome))
-            m_manifesto.arquivosEscolhidos.append(nome);
-    }
+    m_manifesto.arquivosEscolhidos = escolhidos;
 }
 
 QString Geracao::gravarManifesto(const QString& desfecho, const QString& mensagem, const QString& trava)

@@ -261,26 +261,24 @@ ResultadoLote Lote::executar(const OpcoesLote& opcoes)
     QString causaServidorFora; // mensagem da entidade que encontrou o servidor fora de alcance
     for (int i = 0; i < opcoes.entidades.size(); ++i) {
         const EntidadeLote& entidade = opcoes.entidades[i];
-        if (!causaServidorFora.isEmpty() && !m_parar.load()) {
+        // As entidades que não chegam a começar ficam no resumo, sem pasta nem arquivos.
+        const auto naoIniciada = [&](const QString& mensagem, int codigo) {
             ResumoEntidade n;
             n.entidade = entidade;
             n.desfecho = QStringLiteral("nao_iniciada");
-            n.mensagem = QStringLiteral("Não gerada: o servidor do banco de dados ficou fora de alcance numa entidade anterior (%1)")
-                             .arg(causaServidorFora);
+            n.mensagem = mensagem;
             n.trava = QStringLiteral("nao");
-            n.codigoSaida = 2;
+            n.codigoSaida = codigo;
             r.entidades.append(n);
+        };
+        if (!causaServidorFora.isEmpty() && !m_parar.load()) {
+            naoIniciada(QStringLiteral("Não gerada: o servidor do banco de dados ficou fora de alcance numa entidade anterior (%1)")
+                            .arg(causaServidorFora),
+                        2);
             continue;
         }
         if (m_parar.load()) {
-            // Parado: as entidades que faltavam ficam no resumo, sem pasta nem arquivos.
-            ResumoEntidade n;
-            n.entidade = entidade;
-            n.desfecho = QStringLiteral("nao_iniciada");
-            n.mensagem = QStringLiteral("Não gerada: o lote foi parado antes desta entidade.");
-            n.trava = QStringLiteral("nao");
-            n.codigoSaida = 3;
-            r.entidades.append(n);
+            naoIniciada(QStringLiteral("Não gerada: o lote foi parado antes desta entidade."), 3);
             continue;
         }
         bool fora = false;
@@ -337,24 +335,9 @@ bool silencioDoServidor(const std::exception& e)
 
 bool servidorFora(const std::exception& e)
 {
-    if (const auto* g = dynamic_cast<const ErroGeracao*>(&e)) {
-        try {
-            std::rethrow_exception(g->causa());
-        } catch (const std::exception& causa) {
-            return servidorFora(causa);
-        } catch (...) {
-            return false;
-        }
-    }
-    if (dynamic_cast<const ErroSemResposta*>(&e))
-        return true;
-    if (const auto* b = dynamic_cast<const ErroBanco*>(&e)) {
-        // Rede (servidor parado, recusa de conexão), leitura e escrita na conexão, conexão perdida.
-        for (const qint64 c : {qint64(335544721), qint64(335544726), qint64(335544727), qint64(335544741)})
-            if (b->codigos().contains(c))
-                return true;
-    }
-    return false;
+    std::exception_ptr guarda;
+    const std::exception* causa = causaDe(e, guarda);
+    return dynamic_cast<const ErroSemResposta*>(causa) || db::erroDeRede(*causa);
 }
 
 ResumoEntidade Lote::gerarEntidade(const OpcoesLote& opcoes, const EntidadeLote& entidade, int indice, bool* servidorForaDeAlcance)
@@ -415,6 +398,7 @@ ResumoEntidade Lote::gerarEntidade(const OpcoesLote& opcoes, const EntidadeLote&
 
     if (erro) {
         QStringList textos;
+        bool silencio = false, fora = false;
         try {
             std::rethrow_exception(erro);
         } catch (const std::exception& e) {
@@ -422,15 +406,10 @@ ResumoEntidade Lote::gerarEntidade(const OpcoesLote& opcoes, const EntidadeLote&
                 textos.append(m.texto);
             if (textos.isEmpty())
                 textos.append(QString::fromUtf8(e.what()));
+            silencio = silencioDoServidor(e);
+            fora = servidorFora(e);
         } catch (...) {
             textos.append(QStringLiteral("erro desconhecido"));
-        }
-        bool silencio = false;
-        try {
-            std::rethrow_exception(erro);
-        } catch (const std::exception& e) {
-            silencio = silencioDoServidor(e);
-        } catch (...) {
         }
         // O Ctrl+C que cancela o comando no banco não é falha da entidade: é a parada. Mas o
         // servidor que já tinha parado de responder é a causa, ainda que o Ctrl+C venha depois.
@@ -442,13 +421,8 @@ ResumoEntidade Lote::gerarEntidade(const OpcoesLote& opcoes, const EntidadeLote&
             s.desfecho = QStringLiteral("falha");
             s.mensagem = textos.join(QLatin1Char(' ')).simplified();
             s.codigoSaida = 2;
-            try {
-                std::rethrow_exception(erro);
-            } catch (const std::exception& e) {
-                if (servidorForaDeAlcance)
-                    *servidorForaDeAlcance = servidorFora(e);
-            } catch (...) {
-            }
+            if (servidorForaDeAlcance)
+                *servidorForaDeAlcance = fora;
         }
         s.trava = QStringLiteral("nao");
     } else {

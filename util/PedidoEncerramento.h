@@ -17,6 +17,9 @@ namespace PedidoEncerramento {
 
 enum class Motivo { Interrupcao, Termino }; // Ctrl+C; SIGTERM ou fim de sessão
 
+// Depois de um pedido, o programa termina em menos de 2 segundos, segure-o o que for.
+constexpr int PrazoMs = 1900;
+
 // Primeira linha do main, antes de qualquer thread (a QApplication e o Firebird criam as suas).
 void prepararNoInicio();
 void instalar(std::function<void(Motivo)> aoPedir);

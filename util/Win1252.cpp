@@ -65,7 +65,7 @@ qsizetype codificarLinhaEm(QStringView texto, QByteArray& destino)
     qsizetype primeiro = -1;
     for (qsizetype i = 0; i < texto.size(); ++i) {
         const char16_t c = texto[i].unicode();
-        const int b = c < 0x20 ? ' ' : semCaractere(c) ? -1 : paraByte(c);
+        const int b = c < 0x80 ? (c < 0x20 ? ' ' : c) : semCaractere(c) ? -1 : paraByte(c);
         if (b < 0 && primeiro < 0)
             primeiro = i;
         d[i] = b < 0 ? '?' : static_cast<char>(b);

@@ -168,19 +168,6 @@ void FrmGerar::closeEvent(QCloseEvent* e)
     QWidget::closeEvent(e);
 }
 
-int FrmGerar::arquivosPrevistos(const EscolhaArquivos& escolha, const GruposEscolhidos& grupos, const QString& exercicio) const
-{
-    // Os arquivos que a geração vai criar: os da sequência dos grupos marcados que estão marcados
-    // na escolha e têm quem os construa.
-    int n = 0;
-    for (const PassoGeracao& p : sequenciaConstrutores(grupos, exercicio)) {
-        const FuncaoConstrutor f = m_busca ? m_busca(p.construtor) : construtorRegistrado(p.construtor);
-        if (f && escolha.VerificaSeFazREM(p.construtor + QStringLiteral(".REM")))
-            ++n;
-    }
-    return n;
-}
-
 void FrmGerar::BtnOkClick()
 {
     if (m_execucao)
@@ -273,7 +260,7 @@ void FrmGerar::BtnOkClick()
     m_sql->clear();
     m_contasFora->setVisible(false);
     m_arquivosFeitos = 0;
-    m_arquivosPrevistos = arquivosPrevistos(escolha, opcoes.grupos, opcoes.exercicio->trimmed());
+    m_arquivosPrevistos = arquivosPrevistos(escolha, opcoes.grupos, opcoes.exercicio->trimmed(), m_busca);
     if (lote)
         m_arquivosPrevistos *= int(opcoesLote.entidades.size());
     m_barraGeral->setRange(0, std::max(1, m_arquivosPrevistos));

@@ -109,7 +109,6 @@ private:
     void sincronizarEscolha();
     void mostrarAbaLog(bool mostrar);
     void aplicarFiltroLog();
-    int arquivosPrevistos(const EscolhaArquivos& escolha, const GruposEscolhidos& grupos, const QString& exercicio) const;
     void ajustarColunasEscolha();
     void alargarColunas(const QModelIndex& linha);
     void avancarGeral(int valor);

@@ -70,8 +70,7 @@ VisorCampos* FrmGerar::abrirLogNoVisor()
     const int linha = m_filtro->mapToSource(atual).row();
     const EntradaLog& e = m_modeloLog->entradas()[linha];
     const QString rotulo = m_modeloLog->arquivo(linha);
-    const QString entidade = rotulo.size() > e.ARQUIVO.size() ? rotulo.left(rotulo.indexOf(QStringLiteral(" - "))) : QString();
-    QString caminho = caminhoDoArquivo(e.ARQUIVO, entidade);
+    QString caminho = caminhoDoArquivo(e.ARQUIVO, m_modeloLog->entidade(linha));
     if (!QFileInfo::exists(caminho) && QFileInfo::exists(caminho + SufixoParcial))
         caminho += SufixoParcial;
     if (!QFileInfo::exists(caminho)) {

@@ -21,6 +21,7 @@ struct ModeloArquivos::Linha {
     Linha* pai = nullptr;
     int posicao = 0;
     bool entidade = false;
+    QString codigo; // da entidade, na linha dela ("001")
     QString textos[Colunas];
     QString dicas[Colunas];
     QIcon icone;
@@ -45,6 +46,7 @@ QModelIndex ModeloArquivos::iniciarEntidade(const EntidadeLote& entidade, int in
 {
     auto l = std::make_unique<Linha>();
     l->entidade = true;
+    l->codigo = entidade.codigoTela();
     l->posicao = int(m_topo.size());
     l->textos[Arquivo] = QStringLiteral("Entidade %1 - %2").arg(entidade.codigoTela(), entidade.nome.toUpper());
     l->textos[Grupo] = QStringLiteral("%1 de %2").arg(indice + 1).arg(total);
@@ -141,12 +143,11 @@ QModelIndex ModeloArquivos::arquivoNoTopo(const QString& arquivo) const
 
 QString ModeloArquivos::caminho(const QString& arquivo, const QString& entidade) const
 {
-    const QString prefixo = QStringLiteral("Entidade %1 - ").arg(entidade);
     for (const auto& topo : m_topo) {
         std::vector<const Linha*> arquivos;
         if (topo->filhas.empty())
             arquivos.push_back(topo.get());
-        else if (topo->textos[Arquivo].startsWith(prefixo))
+        else if (topo->codigo == entidade)
             for (const auto& f : topo->filhas)
                 arquivos.push_back(f.get());
         for (const Linha* l : arquivos)
@@ -253,8 +254,6 @@ QVariant ModeloArquivos::data(const QModelIndex& i, int papel) const
         return {};
     case PapelCaminho:
         return c == Arquivo ? QVariant(l->caminho) : QVariant();
-    case PapelPastaEntidade:
-        return c == Arquivo ? QVariant(l->pasta) : QVariant();
     }
     return {};
 }

@@ -22,8 +22,6 @@ public:
     enum Coluna { Arquivo, Situacao, Grupo, Linhas, Data, Tamanho, Status, Colunas };
     // O caminho que o arquivo tem depois de fechado (o .rem, ou o .rem.parcial do parado).
     static constexpr int PapelCaminho = Qt::UserRole;
-    // A pasta da entidade do lote, na linha dela.
-    static constexpr int PapelPastaEntidade = Qt::UserRole + 1;
 
     explicit ModeloArquivos(QObject* pai = nullptr);
     ~ModeloArquivos() override;

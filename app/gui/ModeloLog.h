@@ -21,6 +21,7 @@ public:
     const QList<EntradaLog>& entradas() const { return m_entradas; }
     // O arquivo como a grade e o filtro o mostram: "EMPENHO.REM", ou "001 - EMPENHO.REM" no lote.
     QString arquivo(int linha) const;
+    QString entidade(int linha) const { return m_entidades.value(linha); } // "001" no lote; vazia fora dele
     static QString arquivoDaEntidade(const QString& entidade, const QString& arquivo);
 
     int rowCount(const QModelIndex& pai = {}) const override;

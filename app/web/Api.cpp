@@ -43,15 +43,6 @@ Resposta semDireito()
     return Resposta::erro(403, QStringLiteral("Você não tem acesso a esta entidade."));
 }
 
-QString normalizarMes(const QJsonValue& v)
-{
-    const QString t = v.isDouble() ? QString::number(v.toInt()) : v.toString().trimmed();
-    static const QRegularExpression forma(QStringLiteral("^[0-9]{1,2}$"));
-    if (!forma.match(t).hasMatch() || t.toInt() < 1 || t.toInt() > 12)
-        return {};
-    return QStringLiteral("%1").arg(t.toInt(), 2, 10, QLatin1Char('0'));
-}
-
 QJsonObject resumoLista(const QJsonObject& e)
 {
     QJsonArray entidades;
@@ -166,7 +157,8 @@ Resposta Servidor::iniciarGeracao(const Pedido& p, const Conta& c)
     g.exercicio = o.contains(QStringLiteral("exercicio")) ? o.value(QStringLiteral("exercicio")).toVariant().toInt() : m_config.exercicioPadrao;
     if (!m_config.exercicios.contains(g.exercicio))
         return Resposta::erro(400, QStringLiteral("Exercício não configurado no serviço: %1").arg(o.value(QStringLiteral("exercicio")).toVariant().toString()));
-    g.mes = normalizarMes(o.value(QStringLiteral("mes")));
+    const QJsonValue mes = o.value(QStringLiteral("mes"));
+    g.mes = normalizarMes(mes.isDouble() ? QString::number(mes.toInt()) : mes.toString());
     if (g.mes.isEmpty())
         return Resposta::erro(400, QStringLiteral("Mês de referência inválido (informe de 01 a 12)."));
     g.ensaio = o.value(QStringLiteral("ensaio")).toBool(false);
@@ -177,7 +169,7 @@ Resposta Servidor::iniciarGeracao(const Pedido& p, const Conta& c)
             if (!marcarGrupo(g.grupos, n))
                 return Resposta::erro(400, QStringLiteral("Grupo desconhecido: \"%1\" (use orcamento, contabil, execucao, juridico).").arg(n));
         }
-        if (!g.grupos.orcamento && !g.grupos.contabil && !g.grupos.execucao && !g.grupos.juridico)
+        if (!g.grupos.algum())
             return Resposta::erro(400, QStringLiteral("Escolha ao menos um grupo."));
     }
     static const QRegularExpression nomeArquivo(QStringLiteral("^[A-Z0-9_]{1,64}$"));
@@ -199,13 +191,13 @@ Resposta Servidor::iniciarGeracao(const Pedido& p, const Conta& c)
     else if (ent.isArray())
         for (const QJsonValue v : ent.toArray())
             pedidas.append(v.isDouble() ? QString::number(v.toInt()) : v.toString().trimmed());
-    static const QRegularExpression digitos(QStringLiteral("^[0-9]{1,9}$"));
     if (!todas && pedidas.isEmpty())
         return Resposta::erro(400, QStringLiteral("Informe a entidade."));
     for (QString& e : pedidas) {
-        if (!digitos.match(e).hasMatch())
+        const QString codigo = normalizarEntidade(e);
+        if (codigo.isEmpty())
             return Resposta::erro(400, QStringLiteral("Código de entidade inválido: \"%1\".").arg(e));
-        e = QString::number(e.toLongLong());
+        e = codigo;
         if (!c.pode(e)) {
             m_auditoria.registrar(c.nome, p.endereco, QStringLiteral("acesso_negado"), {{QStringLiteral("entidade"), e}});
             return semDireito();

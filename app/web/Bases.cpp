@@ -41,10 +41,8 @@ TDM& Bases::modulo(int exercicio, bool podeAbrir)
             banco = parametrosExercicio().banco;
         } catch (...) {
         }
-        QStringList partes;
-        for (const MensagemErro& m : traduzirFalhaAbertura(e, banco).mensagens)
-            partes.append(m.titulo + QStringLiteral(": ") + m.texto);
-        throw Erro(partes.join(QLatin1Char('\n')).replace(QChar(13), QChar(10)) + QStringLiteral("\nDetalhes: ") + e.mensagem());
+        throw Erro(textoTraducao(traduzirFalhaAbertura(e, banco)).replace(QChar(13), QChar(10)) + QStringLiteral("\nDetalhes: ") +
+                   e.mensagem());
     }
 }
 

@@ -3,6 +3,7 @@
 #include "Auditoria.h"
 
 #include "config/Caminhos.h"
+#include "engine/Geracao.h"
 #include "util/Erros.h"
 
 #include <QFile>
@@ -42,12 +43,10 @@ void Contas::lerEntidades(const QString& texto, Conta& c)
     c.entidades.clear();
     if (c.todas)
         return;
-    static const QRegularExpression digitos(QStringLiteral("^[0-9]{1,9}$"));
     for (const QString& parte : texto.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
-        const QString t = parte.trimmed();
-        if (!digitos.match(t).hasMatch())
-            throw Erro(QStringLiteral("Código de entidade inválido: \"%1\" (use números, como 1,3, ou todas).").arg(t));
-        const QString codigo = QString::number(t.toLongLong());
+        const QString codigo = normalizarEntidade(parte);
+        if (codigo.isEmpty())
+            throw Erro(QStringLiteral("Código de entidade inválido: \"%1\" (use números, como 1,3, ou todas).").arg(parte.trimmed()));
         if (!c.entidades.contains(codigo))
             c.entidades.append(codigo);
     }

@@ -14,29 +14,9 @@ namespace xanto::web {
 
 namespace {
 
-QString textoDesfecho(Desfecho d)
-{
-    switch (d) {
-    case Desfecho::Sucesso:
-        return QStringLiteral("sucesso");
-    case Desfecho::Advertencias:
-        return QStringLiteral("advertencias");
-    case Desfecho::Erros:
-        return QStringLiteral("erros");
-    case Desfecho::Cancelado:
-        return QStringLiteral("cancelado");
-    case Desfecho::SemTrava:
-        return QStringLiteral("sem_trava");
-    }
-    return QStringLiteral("falha");
-}
-
 QString traduzir(const std::exception& e)
 {
-    QStringList partes;
-    for (const MensagemErro& m : traduzirErroGeracao(e).mensagens)
-        partes.append(m.titulo + QStringLiteral(": ") + m.texto);
-    QString t = partes.join(QLatin1Char('\n'));
+    QString t = textoTraducao(traduzirErroGeracao(e));
     if (t.isEmpty())
         t = QString::fromUtf8(e.what());
     return t.replace(QChar(13), QChar(10));
@@ -97,12 +77,7 @@ Execucao::Execucao(PedidoGeracao pedido, TDM& dm, const db::ParametrosConexao& c
             m_escolha.marcar(i, m_pedido.arquivos.contains(nome));
         }
     }
-    int n = 0;
-    const QString exercicio = QString::number(m_pedido.exercicio);
-    for (const PassoGeracao& p : sequenciaConstrutores(m_pedido.grupos, exercicio))
-        if (construtorRegistrado(p.construtor) && m_escolha.VerificaSeFazREM(p.construtor + QStringLiteral(".REM")))
-            ++n;
-    m_previstos = n * int(m_pedido.entidades.size());
+    m_previstos = arquivosPrevistos(m_escolha, m_pedido.grupos, QString::number(m_pedido.exercicio)) * int(m_pedido.entidades.size());
 }
 
 Execucao::~Execucao()
@@ -235,7 +210,7 @@ void Execucao::rodar()
             o.conexao = m_conexao;
             try {
                 const ResultadoGeracao r = geracao.executar(o);
-                estado = textoDesfecho(r.desfecho);
+                estado = codigoDesfecho(int(r.desfecho));
                 mensagem = r.mensagem.trimmed().replace(QChar(13), QChar(10));
                 trava = r.trava;
             } catch (const std::exception& e) {

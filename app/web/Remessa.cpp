@@ -22,10 +22,9 @@ QString pastaEntidade(const QJsonObject& estado, const QString& pastaGeracao, co
     const bool lote = estado.value(QStringLiteral("lote")).toBool();
     if (entidade.isEmpty())
         return lote ? QString() : pastaGeracao;
-    static const QRegularExpression digitos(QStringLiteral("^[0-9]{1,9}$"));
-    if (!digitos.match(entidade).hasMatch())
+    const QString codigo = normalizarEntidade(entidade);
+    if (codigo.isEmpty())
         return {};
-    const QString codigo = QString::number(entidade.toLongLong());
     for (const QJsonValue v : estado.value(QStringLiteral("entidades")).toArray()) {
         if (v.toObject().value(QStringLiteral("codigo")).toString() == codigo)
             return lote ? juntar(pastaGeracao, xanto::pastaEntidade(codigo)) : pastaGeracao;
@@ -109,7 +108,7 @@ namespace {
 
 bool vaiNoZip(const QString& nome)
 {
-    return nome.endsWith(QLatin1String(".rem")) || nome == ManifestoRemessa::NomeArquivo || nome == QLatin1String("LOG_ERROS.XML") ||
+    return nome.endsWith(QLatin1String(".rem")) || nome == ManifestoRemessa::NomeArquivo || nome == LogValidacao::NomeArquivo ||
            nome == ResultadoLote::NomeResumo;
 }
 
